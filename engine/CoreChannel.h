@@ -1,0 +1,45 @@
+#pragma once
+
+// One audio channel of the transformer model: the constants of the core material and the channel's states.
+// The wet step runs once per sample at the working rate (base rate times the oversampling factor):
+// exponential-knee soft clipper, implicit core model (trapezoidal rule), 1.75 Hz DC blocker, output scale.
+struct CoreChannel
+{
+    // Model constants of the core material; only the time constant differs between materials.
+    double clipLevel = 0.2085408676518138;
+    double clipKnee = 0.0038375012783486238;
+    double clipAsymmetry = -0.019354552153923694;
+    double coreTimeConstant = 0.0003102714951793996; // seconds, Nickel; times 1.15 Alloy, 1.3 Steel
+    double curveLinear = 0.0022169394282138427;
+    double curveScale = 0.025;
+    double curveExponent = 13.831340903881609;
+    double curveCubic = 0.0033910397189698244;
+    double curveCubicOffset = -0.165537330418412;
+
+    double samplePeriod = 1.0 / 384000.0; // seconds at the working rate
+
+    // Core solver states.
+    double flux = 0.0;
+    double previousInput = 0.0;
+    double previousCurrent = 0.0;
+
+    // DC blocker coefficients and states.
+    double dcB0 = 1.0;
+    double dcA1 = 1.0;
+    double dcPreviousInput = 0.0;
+    double dcPreviousOutput = 0.0;
+
+    // Writes the nine constants of a core: 0 Nickel, 1 Alloy, anything else Steel. States stay.
+    void loadConstants(int core);
+
+    // Sample period and DC-blocker coefficients for a working rate in Hz. States stay.
+    void setWorkingRate(double workingRate);
+
+    // Clears the five states; constants and coefficients stay.
+    void resetState();
+
+    double softClip(double x) const;
+    double coreCurve(double y, double& slope) const;
+    double processCore(double x);
+    double processWet(double input, double inputGain, double coreDrive, double outputScale);
+};
