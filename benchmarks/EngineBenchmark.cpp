@@ -1,21 +1,60 @@
+// Speed of the engine's per-frame processing on program-like input. The "realtime" counter is seconds of
+// audio processed per second of CPU time on one core: 1 means just fast enough for live use.
+
+#include "ProgramSignal.h"
 #include "TransformerEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <memory>
+#include <vector>
 
-static void Stereo(benchmark::State& state)
+namespace
 {
-    static TransformerEngine engine;
-    engine.prepare(static_cast<double>(state.range(0)), 2, 0);
-    double x = 0.0;
+constexpr int framesPerIteration = 1024;
+constexpr int inputFrames = 16 * framesPerIteration; // looped program material
+
+void runEngine(benchmark::State& state, int numChannels)
+{
+    const double rate = static_cast<double>(state.range(0));
+    EngineParameters parameters;
+    parameters.drive = static_cast<double>(state.range(1)) * 0.01;
+
+    auto engine = std::make_unique<TransformerEngine>();
+    engine->setParameters(parameters);
+    engine->prepare(rate, numChannels, 0);
+
+    ProgramSignal signal(rate);
+    std::vector<double> input(2 * inputFrames);
+    for (int n = 0; n < inputFrames; ++n)
+        signal.next(input[2 * n], input[2 * n + 1]);
+
+    int position = 0;
     for (auto _ : state)
     {
-        double l = std::sin(x), r = std::cos(x);
-        x += 0.01;
-        engine.processSample(l, r);
-        benchmark::DoNotOptimize(l);
+        for (int n = 0; n < framesPerIteration; ++n)
+        {
+            double left = input[2 * position];
+            double right = input[2 * position + 1];
+            engine->processSample(left, right);
+            benchmark::DoNotOptimize(left);
+            benchmark::DoNotOptimize(right);
+            position = (position + 1) % inputFrames;
+        }
     }
+    const double audioSeconds = static_cast<double>(state.iterations()) * framesPerIteration / rate;
+    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * framesPerIteration);
 }
-BENCHMARK(Stereo)->Arg(48000);
+
+void EngineStereo(benchmark::State& state) { runEngine(state, 2); }
+void EngineMono(benchmark::State& state) { runEngine(state, 1); }
+} // namespace
+
+// Arguments: sample rate in Hz, drive in percent.
+BENCHMARK(EngineStereo)
+    ->ArgsProduct({ { 44100, 48000, 96000, 192000, 768000 }, { 25, 100 } })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineMono)->ArgsProduct({ { 48000 }, { 25, 100 } })->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
