@@ -7,14 +7,17 @@
 // Linear-phase FIR oversampling around the wet step: a Blackman-windowed sinc of 128 * F + 1 taps,
 // scaled by F for the polyphase interpolation and to unity DC gain for the decimation. The two filter
 // delays add up to exactly 128 base-rate frames at every factor. Factor 1 runs no filter.
+//
+// Both rings are stored newest-first and twice over (each value written at p and p + ring length),
+// so every filter reads one straight run of memory from the newest value back.
 class Oversampler
 {
 public:
     static constexpr int maxFactor = 16;
     static constexpr int latencyFrames = 128;
-    static constexpr int maxTaps = latencyFrames * maxFactor + 1;   // 2049, the longest filter
-    static constexpr int upRingFrames = latencyFrames + 1;          // base-rate frames the longest branch reaches
-    static constexpr double defaultCutoff = 0.47;                   // times the base rate, at every factor
+    static constexpr int maxTaps = latencyFrames * maxFactor + 1; // 2049, the longest filter
+    static constexpr int upRingFrames = latencyFrames + 1;        // base-rate frames the longest branch reaches
+    static constexpr double defaultCutoff = 0.47;                 // times the base rate, at every factor
 
     // Picks the factor (the next power of two, 1 to 16), designs both filters and clears the rings.
     void design(int requestedFactor, double cutoff);
@@ -33,18 +36,22 @@ public:
     const double* getInterpolationCoefficients() const { return interpCoeffs; }
 
 private:
-    struct Frame
-    {
-        double left;
-        double right;
-    };
+    static constexpr int decimBlockFrames = 16; // frames per partial-sum block
+    static constexpr int decimPaddedTaps = (maxTaps + decimBlockFrames - 1) / decimBlockFrames * decimBlockFrames;
 
     int factor = 1;
     int numTaps = 1;
-    std::uint64_t upWritePos = 0;
-    std::uint64_t downWritePos = 0;
+    std::uint64_t upWritePos = 0;   // logical slot of the newest input frame, 0 to 128
+    std::uint64_t downWritePos = 0; // logical slot of the newest wet pair, 0 to 2048
     double decimCoeffs[maxTaps] = {};
     double interpCoeffs[maxTaps] = {};
-    Frame upRing[upRingFrames] = {};
-    Frame downRing[maxTaps] = {};
+
+    // interpCoeffs rearranged by branch: polyphase[j][s] = interpCoeffs[s + j * F], 0 past the filter.
+    alignas(64) double polyphase[upRingFrames][maxFactor] = {};
+    // decimCoeffs with each coefficient twice (left and right lane), zero-padded to whole blocks.
+    alignas(64) double decimPairs[2 * decimPaddedTaps] = {};
+
+    // Interleaved (left, right) frames; physical index = ring length - 1 - logical slot, written twice.
+    alignas(64) double upRing[2 * 2 * upRingFrames] = {};
+    alignas(64) double downRing[2 * (2 * maxTaps + decimBlockFrames)] = {};
 };
