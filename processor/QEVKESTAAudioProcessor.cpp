@@ -1,6 +1,7 @@
 #include "QEVKESTAAudioProcessor.h"
 
 #include "ParameterIDs.h"
+#include "QEVKESTAAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -125,7 +126,7 @@ juce::AudioProcessorParameter* QEVKESTAAudioProcessor::getBypassParameter() cons
 
 juce::AudioProcessorEditor* QEVKESTAAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QEVKESTAAudioProcessorEditor (*this);
 }
 
 bool QEVKESTAAudioProcessor::hasEditor() const

@@ -1,0 +1,185 @@
+#include "QEVKESTAAudioProcessorEditor.h"
+
+#include "DesignSpace.h"
+#include "ParameterChanges.h"
+#include "PercentageText.h"
+#include "QEVKESTAAssets.h"
+
+namespace
+{
+// The three rotary controls, indexed like the editor's sliders and bindings.
+struct RotaryControl
+{
+    const char* id;          // component ID and parameter ID
+    const char* name;        // name and accessible title
+    const char* description; // accessible description and tooltip
+    float rotaryStartAngle;
+    float rotaryEndAngle;
+    int dragSensitivity;     // pixels of mouse travel for the whole range
+    bool showsPercentage;    // drive and mix show "25.0 %"; the core shows the material's name
+    juce::Rectangle<int> bounds; // in the panel's design space
+};
+
+const std::array<RotaryControl, 3> rotaryControls { {
+    { "drive", "KESTA",
+      "Excites the transformer core. Low settings add gentle density; the final part of the range pushes deep "
+      "into magnetic saturation. Automatic level compensation follows the control while preserving core "
+      "compression. Shift-drag for fine adjustment. Double-click resets.",
+      qev::knobStartAngle, qev::knobEndAngle, 300, true, { 363, 176, 254, 304 } },
+    { "core", "CORE",
+      "Select the core profile: Nickel, Alloy or Steel. Alloy and Steel progressively increase magnetic "
+      "headroom. Drag, or use the arrow keys to select a detent.",
+      qev::selectorStartAngle, qev::selectorEndAngle, 140, false, { 117, 225, 156, 212 } },
+    { "mix", "MIX",
+      "Dry/wet blend. 0% is latency-aligned dry input; 100% is the transformer signal with automatic level "
+      "compensation. Double-click restores 100%.",
+      qev::knobStartAngle, qev::knobEndAngle, 190, true, { 707, 225, 156, 212 } },
+} };
+
+constexpr const char* presetTooltip = "Starting points for subtle density, stronger core compression and extreme "
+                                      "saturation. Adjust KESTA to suit your source level.";
+constexpr const char* bypassTooltip = "Latency-compensated bypass with a short crossfade. Amber means bypass is active.";
+
+// The look-and-feel's slider layout replaces this size; JUCE still wants one.
+constexpr int valueBoxWidth = 120;
+constexpr int valueBoxHeight = 27;
+
+// Velocity mode stays off; Shift held during a drag swaps into it for fine adjustment.
+constexpr double velocitySensitivity = 0.25;
+constexpr int velocityThreshold = 1;
+constexpr double velocityOffset = 0.0;
+
+const juce::Rectangle<int> presetBoxBounds { 124, 496, 251, 29 };
+const juce::Rectangle<int> bypassButtonBounds { 790, 496, 139, 29 };
+
+constexpr int minimumWidth = 800;
+constexpr int minimumHeight = 464;
+constexpr int maximumWidth = 1500;
+constexpr int maximumHeight = 870;
+constexpr double aspectRatio = static_cast<double> (1000.0f / 580.0f); // the design size's quotient, single precision
+
+constexpr int refreshRateHz = 30;
+} // namespace
+
+QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processorRef (p)
+{
+    setLookAndFeel (&lookAndFeel);
+    setOpaque (true);
+    fasciaImage = juce::ImageCache::getFromMemory (BinaryData::qev_kesta_fascia_png, BinaryData::qev_kesta_fascia_pngSize);
+
+    addAndMakeVisible (panel);
+    panel.setInterceptsMouseClicks (false, true);
+
+    for (size_t i = 0; i < rotaryControls.size(); ++i)
+    {
+        const auto& control = rotaryControls[i];
+        auto& slider = sliders[i];
+
+        panel.addAndMakeVisible (slider);
+        slider.setComponentID (control.id);
+        slider.setName (control.name);
+        slider.setTitle (control.name);
+        slider.setDescription (control.description);
+        slider.setTooltip (control.description);
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setRotaryParameters (control.rotaryStartAngle, control.rotaryEndAngle, true);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, valueBoxHeight);
+        slider.setMouseDragSensitivity (control.dragSensitivity);
+        slider.setVelocityModeParameters (velocitySensitivity, velocityThreshold, velocityOffset, true,
+                                          juce::ModifierKeys::shiftModifier);
+        slider.setWantsKeyboardFocus (true);
+        slider.setScrollWheelEnabled (false);
+
+        bindSlider (slider, control.id, i);
+
+        if (control.showsPercentage)
+        {
+            slider.textFromValueFunction = qev::percentageTextFromValue;
+            slider.valueFromTextFunction = qev::percentageValueFromText;
+        }
+
+        slider.updateText();
+    }
+
+    panel.addAndMakeVisible (presetBox);
+    presetBox.setComponentID ("presets");
+    presetBox.setName ("Factory presets");
+    presetBox.setTooltip (presetTooltip);
+
+    for (int i = 0; i < processorRef.getNumPrograms(); ++i)
+        presetBox.addItem (processorRef.getProgramName (i), i + 1);
+
+    presetBox.onChange = [this]
+    {
+        const auto chosen = presetBox.getSelectedItemIndex();
+
+        if (chosen < 0)
+            return;
+
+        processorRef.setCurrentProgram (chosen);
+        lastProgramIndex = processorRef.currentProgram.load();
+        syncFromParameters(); // show the program now, not one tick later
+        repaint();
+    };
+
+    panel.addAndMakeVisible (bypassButton);
+    bypassButton.setComponentID ("bypass");
+    bypassButton.setName ("Bypass");
+    bypassButton.setTooltip (bypassTooltip);
+    bypassButton.setClickingTogglesState (true);
+    bypassParameter = processorRef.parameters.getParameter ("bypass");
+    bypassRawValue = processorRef.parameters.getRawParameterValue ("bypass");
+
+    bypassButton.onClick = [this]
+    {
+        // The click has already toggled the button.
+        qev::pushNormalisedValue (bypassParameter, bypassButton.getToggleState() ? 1.0f : 0.0f, true);
+        repaint();
+    };
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+    setSize (qev::designWidth, qev::designHeight);
+
+    syncFromParameters();
+    startTimerHz (refreshRateHz);
+}
+
+QEVKESTAAudioProcessorEditor::~QEVKESTAAudioProcessorEditor()
+{
+    stopTimer();
+
+    // A drag still in progress sends its final value and closes its gesture, so the host never
+    // keeps a gesture open after the window has gone.
+    for (auto& binding : bindings)
+    {
+        if (binding.gestureActive)
+        {
+            qev::pushNormalisedValue (binding.parameter, static_cast<float> (binding.slider->getValue()), false);
+            binding.parameter->endChangeGesture();
+            binding.gestureActive = false;
+        }
+
+        binding.slider->onDragStart = nullptr;
+        binding.slider->onValueChange = nullptr;
+        binding.slider->onDragEnd = nullptr;
+    }
+
+    bypassButton.onClick = nullptr;
+    presetBox.onChange = nullptr;
+    setLookAndFeel (nullptr);
+}
+
+void QEVKESTAAudioProcessorEditor::resized()
+{
+    panel.setBounds (0, 0, qev::designWidth, qev::designHeight);
+    panel.setTransform (juce::AffineTransform::scale (qev::panelScale (getWidth())));
+
+    for (size_t i = 0; i < rotaryControls.size(); ++i)
+        sliders[i].setBounds (rotaryControls[i].bounds);
+
+    presetBox.setBounds (presetBoxBounds);
+    bypassButton.setBounds (bypassButtonBounds);
+}
