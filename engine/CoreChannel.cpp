@@ -54,37 +54,144 @@ void CoreChannel::resetState()
     dcPreviousOutput = 0.0;
 }
 
+namespace
+{
+constexpr int clipLanes = 4; // clipper solves interleaved per group
+
+// Clips n (at most `lanes`) values in place. The Newton solves of the lanes are independent; they run
+// interleaved only so that their latencies overlap. Each lane follows exactly the scalar iteration.
+template <int lanes>
+void clipGroup(const CoreChannel& c, double* x, int n)
+{
+    const double s = c.clipKnee > minClipKnee ? c.clipKnee : minClipKnee;
+    double sigma[lanes] = {}, a[lanes] = {}, t[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {};
+    double tolerance[lanes] = {};
+    bool clipped[lanes];
+    bool active[lanes];
+    int remaining = 0;
+
+    for (int i = 0; i < lanes; ++i)
+    {
+        clipped[i] = false;
+        active[i] = false;
+        if (i >= n)
+            continue;
+        sigma[i] = x[i] < 0.0 ? -1.0 : 1.0;
+        a[i] = std::fabs(x[i]);
+        t[i] = (sigma[i] * c.clipAsymmetry + 1.0) * c.clipLevel;
+        if (t[i] - linearKneeWidths * s > a[i])
+            continue; // below the knee: the identity
+
+        // Solve y + s * exp((y - T) / s) = A for y in [0, A]: Newton inside a bracket.
+        clipped[i] = active[i] = true;
+        ++remaining;
+        lo[i] = 0.0;
+        hi[i] = a[i];
+        y[i] = std::min(s * std::log1p(a[i] / s) + t[i], a[i]);
+        tolerance[i] = (a[i] + 1.0) * clipRelativeTolerance;
+    }
+
+    for (int iteration = 0; iteration < clipIterations && remaining > 0; ++iteration)
+        for (int i = 0; i < lanes; ++i)
+        {
+            if (! active[i])
+                continue;
+            const double e = std::exp(std::min((y[i] - t[i]) / s, maxKneeExponent)) * s;
+            const double g = (e + y[i]) - a[i];
+            if (std::fabs(g) <= tolerance[i])
+            {
+                active[i] = false;
+                --remaining;
+                continue;
+            }
+            if (g > 0.0)
+                hi[i] = y[i];
+            else
+                lo[i] = y[i];
+            y[i] = y[i] - g / (e / s + 1.0);
+            if (! (y[i] > lo[i] && y[i] < hi[i]))
+                y[i] = (hi[i] + lo[i]) * 0.5;
+        }
+
+    for (int i = 0; i < n; ++i)
+        if (clipped[i])
+            x[i] = sigma[i] * y[i]; // the last estimate, whether or not the tolerance was met
+}
+
+// One implicit core step for `lanes` channels in lockstep; each lane follows exactly the scalar
+// iteration. The new flux y solves y + k f(y) = target; the left side rises strictly through 0, so y
+// lies in [0, target].
+template <int lanes>
+void coreGroup(CoreChannel* const* channels, const double* x, double* out)
+{
+    double k[lanes] = {}, target[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {}, f[lanes] = {};
+    bool active[lanes];
+    bool current[lanes]; // f already holds the curve at the final y
+    int remaining = lanes;
+
+    for (int i = 0; i < lanes; ++i)
+    {
+        const CoreChannel& c = *channels[i];
+        const double r = c.coreTimeConstant > minCoreTimeConstant ? c.coreTimeConstant : minCoreTimeConstant;
+        k[i] = (c.samplePeriod * 0.5) / r;
+        target[i] = ((x[i] + c.previousInput) - c.previousCurrent) * k[i] + c.flux;
+        hi[i] = std::max(target[i], 0.0);
+        lo[i] = std::min(target[i], 0.0);
+        y[i] = std::min(std::max(c.flux, lo[i]), hi[i]);
+        active[i] = true;
+        current[i] = false;
+    }
+
+    for (int iteration = 0; iteration < coreIterations && remaining > 0; ++iteration)
+        for (int i = 0; i < lanes; ++i)
+        {
+            if (! active[i])
+                continue;
+            double slope = 0.0;
+            f[i] = channels[i]->coreCurve(y[i], slope);
+            const double g = (f[i] * k[i] + y[i]) - target[i];
+            if (std::fabs(g) < coreTolerance)
+            {
+                active[i] = false;
+                current[i] = true;
+                --remaining;
+                continue;
+            }
+            if (g > 0.0)
+                hi[i] = y[i];
+            else
+                lo[i] = y[i];
+            y[i] = y[i] - g / (slope * k[i] + 1.0);
+            if (! std::isfinite(y[i]) || ! (y[i] > lo[i] && y[i] < hi[i]))
+                y[i] = (hi[i] + lo[i]) * 0.5;
+        }
+
+    for (int i = 0; i < lanes; ++i)
+    {
+        CoreChannel& c = *channels[i];
+        if (! current[i])
+        {
+            double slope = 0.0;
+            f[i] = c.coreCurve(y[i], slope);
+        }
+        c.previousInput = x[i];
+        c.flux = y[i];
+        c.previousCurrent = f[i];
+        out[i] = x[i] - f[i];
+    }
+}
+} // namespace
+
 double CoreChannel::softClip(double x) const
 {
-    const double sigma = x < 0.0 ? -1.0 : 1.0;
-    const double a = std::fabs(x);
-    const double threshold = (sigma * clipAsymmetry + 1.0) * clipLevel;
-    const double s = clipKnee > minClipKnee ? clipKnee : minClipKnee;
+    clipGroup<1>(*this, &x, 1);
+    return x;
+}
 
-    if (threshold - linearKneeWidths * s > a)
-        return x;
-
-    // Solve y + s * exp((y - T) / s) = A for y in [0, A]: Newton inside a bracket.
-    double lo = 0.0;
-    double hi = a;
-    double y = std::min(s * std::log1p(a / s) + threshold, a);
-    const double tolerance = (a + 1.0) * clipRelativeTolerance;
-
-    for (int i = 0; i < clipIterations; ++i)
-    {
-        const double e = std::exp(std::min((y - threshold) / s, maxKneeExponent)) * s;
-        const double g = (e + y) - a;
-        if (std::fabs(g) <= tolerance)
-            break;
-        if (g > 0.0)
-            hi = y;
-        else
-            lo = y;
-        y = y - g / (e / s + 1.0);
-        if (! (y > lo && y < hi))
-            y = (hi + lo) * 0.5;
-    }
-    return sigma * y;
+void CoreChannel::softClipBlock(double* values, int count) const
+{
+    for (int i = 0; i < count; i += clipLanes)
+        clipGroup<clipLanes>(*this, values + i, std::min(clipLanes, count - i));
 }
 
 double CoreChannel::coreCurve(double y, double& slope) const
@@ -107,46 +214,38 @@ double CoreChannel::coreCurve(double y, double& slope) const
 
 double CoreChannel::processCore(double x)
 {
-    const double r = coreTimeConstant > minCoreTimeConstant ? coreTimeConstant : minCoreTimeConstant;
-    const double k = (samplePeriod * 0.5) / r;
-
-    // The new flux y solves y + k f(y) = target; the left side rises strictly through 0, so y lies in [0, target].
-    const double target = ((x + previousInput) - previousCurrent) * k + flux;
-    double hi = std::max(target, 0.0);
-    double lo = std::min(target, 0.0);
-    double y = std::min(std::max(flux, lo), hi);
-
-    for (int i = 0; i < coreIterations; ++i)
-    {
-        double slope = 0.0;
-        const double f = coreCurve(y, slope);
-        const double g = (f * k + y) - target;
-        if (std::fabs(g) < coreTolerance)
-            break;
-        if (g > 0.0)
-            hi = y;
-        else
-            lo = y;
-        y = y - g / (slope * k + 1.0);
-        if (! std::isfinite(y) || ! (y > lo && y < hi))
-            y = (hi + lo) * 0.5;
-    }
-
-    double slope = 0.0;
-    const double f = coreCurve(y, slope);
-    previousInput = x;
-    flux = y;
-    previousCurrent = f;
-    return x - f;
+    CoreChannel* const self[1] = { this };
+    double out = 0.0;
+    coreGroup<1>(self, &x, &out);
+    return out;
 }
 
-double CoreChannel::processWet(double input, double inputGain, double coreDrive, double outputScale)
+double CoreChannel::blockDc(double coreOutput, double coreDrive, double outputScale)
 {
-    const double u = softClip(input * inputGain);
-    const double c = processCore(u * coreDrive);
-    const double e = c / coreDrive;
+    const double e = coreOutput / coreDrive;
     const double h = (e - dcPreviousInput) * dcB0 + dcA1 * dcPreviousOutput;
     dcPreviousInput = e;
     dcPreviousOutput = h;
     return h * outputScale;
+}
+
+double CoreChannel::processClipped(double clipped, double coreDrive, double outputScale)
+{
+    return blockDc(processCore(clipped * coreDrive), coreDrive, outputScale);
+}
+
+double CoreChannel::processWet(double input, double inputGain, double coreDrive, double outputScale)
+{
+    return processClipped(softClip(input * inputGain), coreDrive, outputScale);
+}
+
+void CoreChannel::processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
+                                     double coreDrive, double outputScale, double& wetLeft, double& wetRight)
+{
+    CoreChannel* const pair[2] = { &left, &right };
+    const double x[2] = { clippedLeft * coreDrive, clippedRight * coreDrive };
+    double out[2];
+    coreGroup<2>(pair, x, out);
+    wetLeft = left.blockDc(out[0], coreDrive, outputScale);
+    wetRight = right.blockDc(out[1], coreDrive, outputScale);
 }

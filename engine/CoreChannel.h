@@ -42,4 +42,17 @@ struct CoreChannel
     double coreCurve(double y, double& slope) const;
     double processCore(double x);
     double processWet(double input, double inputGain, double coreDrive, double outputScale);
+
+    // The same arithmetic, arranged so independent solves overlap:
+    // clips `count` values in place (the clipper holds no state, so a frame's phases can go together),
+    static constexpr int maxClipBlock = 16;
+    void softClipBlock(double* values, int count) const;
+    // and runs the rest of the wet step (core, DC blocker, output scale) on an already clipped sample,
+    double processClipped(double clipped, double coreDrive, double outputScale);
+    // for two channels at once, their core solves in lockstep.
+    static void processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
+                                   double coreDrive, double outputScale, double& wetLeft, double& wetRight);
+
+private:
+    double blockDc(double coreOutput, double coreDrive, double outputScale);
 };

@@ -1,6 +1,9 @@
 #include "Oversampler.h"
 
+#include "FilterKernels.h"
+
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -48,93 +51,71 @@ void Oversampler::design(int requestedFactor, double cutoff)
         interpCoeffs[i] = f * decimCoeffs[i];
 
     for (int j = 0; j < upRingFrames; ++j)
-        for (int s = 0; s < maxFactor; ++s)
+        for (int s = 0; s < phases; ++s)
         {
             const int tap = s + j * f;
             polyphase[j][s] = s < f && tap < numTaps ? interpCoeffs[tap] : 0.0;
         }
-    for (int k = 0; k < decimPaddedTaps; ++k)
-    {
-        const double c = k < numTaps ? decimCoeffs[k] : 0.0;
-        decimPairs[2 * k] = c;
-        decimPairs[2 * k + 1] = c;
-    }
 
+    wideKernels = filterKernels::wideKernelsSupported();
     reset();
 }
 
 void Oversampler::reset()
 {
-    for (double& x : upRing)
-        x = 0.0;
-    for (double& x : downRing)
-        x = 0.0;
+    for (double* ring : { upLeft, upRight })
+        for (int i = 0; i < upRingLength; ++i)
+            ring[i] = 0.0;
+    for (double* ring : { downLeft, downRight })
+        for (int i = 0; i < downRingLength; ++i)
+            ring[i] = 0.0;
     upWritePos = 0;
     downWritePos = 0;
 }
 
-// The filter loops are plain arithmetic with independent partial sums, so the compiler vectorises
-// them; on processors with AVX2 the wider clone runs.
-__attribute__((target_clones("avx2", "default")))
 void Oversampler::processFrame(double left, double right, CoreChannel (&channels)[2], int numChannels,
                                double inputGain, double coreDrive, double outputScale, double& wetLeft,
                                double& wetRight)
 {
     upWritePos = (upWritePos + 1) % upRingFrames;
     const std::uint64_t up = newestIndex(upWritePos, upRingFrames);
-    upRing[2 * up] = left;
-    upRing[2 * up + 1] = right;
-    upRing[2 * (up + upRingFrames)] = left;
-    upRing[2 * (up + upRingFrames) + 1] = right;
+    upLeft[up] = upLeft[up + upRingFrames] = left;
+    upRight[up] = upRight[up + upRingFrames] = right;
 
-    // Interpolation of every phase at once: phase s sums interpCoeffs[s + j F] times the frame j back,
-    // in j order. Only the products with real (non-zero-stuffed) input samples are formed.
-    double sumL[maxFactor] = {};
-    double sumR[maxFactor] = {};
-    const double* frames = upRing + 2 * up;
-    for (int j = 0; j < upRingFrames; ++j)
-    {
-        const double l = frames[2 * j];
-        const double r = frames[2 * j + 1];
-        const double* c = polyphase[j];
-        for (int s = 0; s < maxFactor; ++s)
-        {
-            sumL[s] += c[s] * l;
-            sumR[s] += c[s] * r;
-        }
-    }
+    // Interpolation of every phase at once: phase s sums interpCoeffs[s + j F] times the frame j back.
+    // Only the products with real (not zero-stuffed) input samples are formed.
+    double sumL[phases];
+    double sumR[phases];
+    filterKernels::polyphaseSums(wideKernels, polyphase, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
 
+    // The clipper holds no state: clip all phases first, then run the stateful core phase by phase.
     for (int s = 0; s < factor; ++s)
     {
-        const double wL = channels[0].processWet(sumL[s], inputGain, coreDrive, outputScale);
-        const double wR = numChannels == 1 ? wL : channels[1].processWet(sumR[s], inputGain, coreDrive, outputScale);
+        sumL[s] *= inputGain;
+        sumR[s] *= inputGain;
+    }
+    channels[0].softClipBlock(sumL, factor);
+    if (numChannels > 1)
+        channels[1].softClipBlock(sumR, factor);
+
+    const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
+    for (int s = 0; s < factor; ++s)
+    {
+        double wL = 0.0;
+        double wR = 0.0;
+        if (numChannels == 1)
+            wR = wL = channels[0].processClipped(sumL[s], coreDrive, outputScale);
+        else
+            CoreChannel::processClippedPair(channels[0], channels[1], sumL[s], sumR[s], coreDrive, outputScale, wL, wR);
 
         downWritePos = (downWritePos + 1) % maxTaps;
         const std::uint64_t down = newestIndex(downWritePos, maxTaps);
-        downRing[2 * down] = wL;
-        downRing[2 * down + 1] = wR;
-        downRing[2 * (down + maxTaps)] = wL;
-        downRing[2 * (down + maxTaps) + 1] = wR;
+        downLeft[down] = downLeft[down + maxTaps] = wL;
+        downRight[down] = downRight[down + maxTaps] = wR;
 
-        // Only the working-rate sample that lands on a base-rate frame is decimated. Even entries
-        // are left, odd entries right; one partial sum per lane and frame of a block.
+        // Only the working-rate sample that lands on a base-rate frame is decimated.
         if (s == 0)
-        {
-            const double* x = downRing + 2 * down;
-            double acc[2 * decimBlockFrames] = {};
-            const int values = 2 * ((numTaps + decimBlockFrames - 1) / decimBlockFrames * decimBlockFrames);
-            for (int i = 0; i < values; i += 2 * decimBlockFrames)
-                for (int u = 0; u < 2 * decimBlockFrames; ++u)
-                    acc[u] += decimPairs[i + u] * x[i + u];
-            double sumLeft = 0.0;
-            double sumRight = 0.0;
-            for (int u = 0; u < 2 * decimBlockFrames; u += 2)
-            {
-                sumLeft += acc[u];
-                sumRight += acc[u + 1];
-            }
-            wetLeft = sumLeft;
-            wetRight = sumRight;
-        }
+            filterKernels::dotProductPair(wideKernels, decimCoeffs, downLeft + down, downRight + down, decimTaps,
+                                          wetLeft, wetRight);
     }
 }

@@ -8,8 +8,8 @@
 // scaled by F for the polyphase interpolation and to unity DC gain for the decimation. The two filter
 // delays add up to exactly 128 base-rate frames at every factor. Factor 1 runs no filter.
 //
-// Both rings are stored newest-first and twice over (each value written at p and p + ring length),
-// so every filter reads one straight run of memory from the newest value back.
+// The rings hold one lane each, newest-first and twice over (each value written at p and p + ring
+// length), so every filter reads one straight run of memory from the newest value back.
 class Oversampler
 {
 public:
@@ -36,22 +36,26 @@ public:
     const double* getInterpolationCoefficients() const { return interpCoeffs; }
 
 private:
-    static constexpr int decimBlockFrames = 16; // frames per partial-sum block
-    static constexpr int decimPaddedTaps = (maxTaps + decimBlockFrames - 1) / decimBlockFrames * decimBlockFrames;
+    static constexpr int phases = maxFactor;
+    static constexpr int blockTaps = 16; // the filter kernels sum in blocks of this many taps
+    static constexpr int paddedTaps = (maxTaps + blockTaps - 1) / blockTaps * blockTaps;
+    static constexpr int upRingLength = 2 * upRingFrames;          // each frame stored twice
+    static constexpr int downRingLength = 2 * maxTaps + blockTaps; // each pair stored twice, plus padding
 
     int factor = 1;
     int numTaps = 1;
     std::uint64_t upWritePos = 0;   // logical slot of the newest input frame, 0 to 128
     std::uint64_t downWritePos = 0; // logical slot of the newest wet pair, 0 to 2048
-    double decimCoeffs[maxTaps] = {};
+    bool wideKernels = false;       // the processor has AVX2 and FMA
+    alignas(64) double decimCoeffs[paddedTaps] = {}; // zero past numTaps
     double interpCoeffs[maxTaps] = {};
 
-    // interpCoeffs rearranged by branch: polyphase[j][s] = interpCoeffs[s + j * F], 0 past the filter.
-    alignas(64) double polyphase[upRingFrames][maxFactor] = {};
-    // decimCoeffs with each coefficient twice (left and right lane), zero-padded to whole blocks.
-    alignas(64) double decimPairs[2 * decimPaddedTaps] = {};
+    // interpCoeffs by branch: polyphase[j][s] = interpCoeffs[s + j * F], 0 past the filter and for s >= F.
+    alignas(64) double polyphase[upRingFrames][phases] = {};
 
-    // Interleaved (left, right) frames; physical index = ring length - 1 - logical slot, written twice.
-    alignas(64) double upRing[2 * 2 * upRingFrames] = {};
-    alignas(64) double downRing[2 * (2 * maxTaps + decimBlockFrames)] = {};
+    // Newest-first rings, one per lane: the value k slots back from the newest sits k entries after it.
+    alignas(64) double upLeft[upRingLength] = {};
+    alignas(64) double upRight[upRingLength] = {};
+    alignas(64) double downLeft[downRingLength] = {};
+    alignas(64) double downRight[downRingLength] = {};
 };

@@ -197,8 +197,13 @@ void TransformerEngine::processSample(double& left, double& right)
     }
     else
     {
-        const double nowL = channels[0].processWet(inL, inputGain, coreDrive, outputScale);
-        const double nowR = numChannels == 1 ? nowL : channels[1].processWet(inR, inputGain, coreDrive, outputScale);
+        double nowL = 0.0;
+        double nowR = 0.0;
+        if (numChannels == 1)
+            nowR = nowL = channels[0].processWet(inL, inputGain, coreDrive, outputScale);
+        else
+            CoreChannel::processClippedPair(channels[0], channels[1], channels[0].softClip(inL * inputGain),
+                                            channels[1].softClip(inR * inputGain), coreDrive, outputScale, nowL, nowR);
         wL = wetDelay[0][delayPos];
         wR = wetDelay[1][delayPos];
         wetDelay[0][delayPos] = nowL;

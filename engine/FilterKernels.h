@@ -1,0 +1,20 @@
+#pragma once
+
+// The two FIR sums of the oversampler, with a portable version and one for processors with AVX2 and FMA.
+// Both keep several partial sums; results agree to rounding.
+namespace filterKernels
+{
+constexpr int maxPhases = 16;
+
+// True when the running processor can take the wide versions. Call outside the audio thread.
+bool wideKernelsSupported();
+
+// sumLeft = sum of coeffs[k] * left[k], sumRight likewise, for k < count. count is a multiple of 16,
+// and all three arrays hold that many values.
+void dotProductPair(bool wide, const double* coeffs, const double* left, const double* right, int count,
+                    double& sumLeft, double& sumRight);
+
+// For each phase s < 16: sums[s] = sum over j < frames of polyphase[j][s] * x[j], in j order per phase.
+void polyphaseSums(bool wide, const double (*polyphase)[maxPhases], const double* left, const double* right,
+                   int frames, double* sumsLeft, double* sumsRight);
+} // namespace filterKernels
