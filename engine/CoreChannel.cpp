@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -35,6 +36,7 @@ void CoreChannel::loadConstants(int core)
     curveExponent = model.curveExponent;
     curveCubic = model.curveCubic;
     curveCubicOffset = model.curveCubicOffset;
+    memoValid = false;
 }
 
 void CoreChannel::setWorkingRate(double workingRate)
@@ -124,9 +126,8 @@ void clipGroup(const CoreChannel& c, double* x, int n)
 template <int lanes>
 void coreGroup(CoreChannel* const* channels, const double* x, double* out)
 {
-    double k[lanes] = {}, target[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {}, f[lanes] = {};
+    double k[lanes] = {}, target[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {};
     bool active[lanes];
-    bool current[lanes]; // f already holds the curve at the final y
     int remaining = lanes;
 
     for (int i = 0; i < lanes; ++i)
@@ -139,7 +140,6 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
         lo[i] = std::min(target[i], 0.0);
         y[i] = std::min(std::max(c.flux, lo[i]), hi[i]);
         active[i] = true;
-        current[i] = false;
     }
 
     for (int iteration = 0; iteration < coreIterations && remaining > 0; ++iteration)
@@ -148,12 +148,11 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
             if (! active[i])
                 continue;
             double slope = 0.0;
-            f[i] = channels[i]->coreCurve(y[i], slope);
-            const double g = (f[i] * k[i] + y[i]) - target[i];
+            const double f = channels[i]->cachedCoreCurve(y[i], slope);
+            const double g = (f * k[i] + y[i]) - target[i];
             if (std::fabs(g) < coreTolerance)
             {
                 active[i] = false;
-                current[i] = true;
                 --remaining;
                 continue;
             }
@@ -169,15 +168,12 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
     for (int i = 0; i < lanes; ++i)
     {
         CoreChannel& c = *channels[i];
-        if (! current[i])
-        {
-            double slope = 0.0;
-            f[i] = c.coreCurve(y[i], slope);
-        }
+        double slope = 0.0;
+        const double f = c.cachedCoreCurve(y[i], slope);
         c.previousInput = x[i];
         c.flux = y[i];
-        c.previousCurrent = f[i];
-        out[i] = x[i] - f[i];
+        c.previousCurrent = f;
+        out[i] = x[i] - f;
     }
 }
 } // namespace
@@ -210,6 +206,21 @@ double CoreChannel::coreCurve(double y, double& slope) const
     const double f = (power + c1 * y) + (c3 * y) * ((3.0 * y * b + y * y) + 3.0 * b * b);
     slope = 3.0 * c3 * (y + b) * (y + b) + (c1 + c2 * p * q);
     return f;
+}
+
+double CoreChannel::cachedCoreCurve(double y, double& slope)
+{
+    // Compared bit for bit, so -0 and +0 stay apart.
+    if (memoValid && std::memcmp(&y, &memoFlux, sizeof y) == 0)
+    {
+        slope = memoSlope;
+        return memoCurrent;
+    }
+    memoCurrent = coreCurve(y, memoSlope);
+    memoFlux = y;
+    memoValid = true;
+    slope = memoSlope;
+    return memoCurrent;
 }
 
 double CoreChannel::processCore(double x)

@@ -53,6 +53,16 @@ struct CoreChannel
     static void processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight);
 
+    // coreCurve through a one-entry memo: the core step evaluates the curve at the previous flux first
+    // and at its final estimate last, both usually already computed. Same values as coreCurve.
+    double cachedCoreCurve(double y, double& slope);
+
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
+
+    // The last curve evaluation; valid until the curve constants are rewritten by loadConstants.
+    double memoFlux = 0.0;
+    double memoCurrent = 0.0;
+    double memoSlope = 0.0;
+    bool memoValid = false;
 };
