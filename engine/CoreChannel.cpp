@@ -1,5 +1,7 @@
 #include "CoreChannel.h"
 
+#include "WideSoftClip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,17 +11,6 @@ namespace
 constexpr double materialFactors[3] = { 1.0, 1.15, 1.3 };       // Nickel, Alloy, Steel
 
 constexpr double dcCornerRadians = 5.497787143782138; // 1.75 * pi: a 1.75 Hz corner, prewarped
-
-constexpr double minClipKnee = 1e-5;
-constexpr double linearKneeWidths = 25.0; // below T - 25 s the clipper is the identity
-constexpr double maxKneeExponent = 60.0;
-constexpr int clipIterations = 20;
-constexpr double clipRelativeTolerance = 1e-12;
-
-constexpr double powerLawLimit = 4.0; // beyond |flux| 4 the power term continues along its tangent
-constexpr double minCoreTimeConstant = 1e-7;
-constexpr int coreIterations = 24;
-constexpr double coreTolerance = 1e-12;
 } // namespace
 
 void CoreChannel::loadConstants(int core)
@@ -65,7 +56,7 @@ constexpr int clipLanes = 4; // clipper solves interleaved per group
 template <int lanes>
 void clipGroup(const CoreChannel& c, double* x, int n)
 {
-    const double s = c.clipKnee > minClipKnee ? c.clipKnee : minClipKnee;
+    const double s = c.clipKnee > CoreChannel::minClipKnee ? c.clipKnee : CoreChannel::minClipKnee;
     double sigma[lanes] = {}, a[lanes] = {}, t[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {};
     double tolerance[lanes] = {};
     bool clipped[lanes];
@@ -81,7 +72,7 @@ void clipGroup(const CoreChannel& c, double* x, int n)
         sigma[i] = x[i] < 0.0 ? -1.0 : 1.0;
         a[i] = std::fabs(x[i]);
         t[i] = (sigma[i] * c.clipAsymmetry + 1.0) * c.clipLevel;
-        if (t[i] - linearKneeWidths * s > a[i])
+        if (t[i] - CoreChannel::linearKneeWidths * s > a[i])
             continue; // below the knee: the identity
 
         // Solve y + s * exp((y - T) / s) = A for y in [0, A]: Newton inside a bracket.
@@ -90,15 +81,15 @@ void clipGroup(const CoreChannel& c, double* x, int n)
         lo[i] = 0.0;
         hi[i] = a[i];
         y[i] = std::min(s * std::log1p(a[i] / s) + t[i], a[i]);
-        tolerance[i] = (a[i] + 1.0) * clipRelativeTolerance;
+        tolerance[i] = (a[i] + 1.0) * CoreChannel::clipRelativeTolerance;
     }
 
-    for (int iteration = 0; iteration < clipIterations && remaining > 0; ++iteration)
+    for (int iteration = 0; iteration < CoreChannel::clipIterations && remaining > 0; ++iteration)
         for (int i = 0; i < lanes; ++i)
         {
             if (! active[i])
                 continue;
-            const double e = std::exp(std::min((y[i] - t[i]) / s, maxKneeExponent)) * s;
+            const double e = std::exp(std::min((y[i] - t[i]) / s, CoreChannel::maxKneeExponent)) * s;
             const double g = (e + y[i]) - a[i];
             if (std::fabs(g) <= tolerance[i])
             {
@@ -133,7 +124,7 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
     for (int i = 0; i < lanes; ++i)
     {
         const CoreChannel& c = *channels[i];
-        const double r = c.coreTimeConstant > minCoreTimeConstant ? c.coreTimeConstant : minCoreTimeConstant;
+        const double r = c.coreTimeConstant > CoreChannel::minCoreTimeConstant ? c.coreTimeConstant : CoreChannel::minCoreTimeConstant;
         k[i] = (c.samplePeriod * 0.5) / r;
         target[i] = ((x[i] + c.previousInput) - c.previousCurrent) * k[i] + c.flux;
         hi[i] = std::max(target[i], 0.0);
@@ -142,7 +133,7 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
         active[i] = true;
     }
 
-    for (int iteration = 0; iteration < coreIterations && remaining > 0; ++iteration)
+    for (int iteration = 0; iteration < CoreChannel::coreIterations && remaining > 0; ++iteration)
         for (int i = 0; i < lanes; ++i)
         {
             if (! active[i])
@@ -150,7 +141,7 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
             double slope = 0.0;
             const double f = channels[i]->cachedCoreCurve(y[i], slope);
             const double g = (f * k[i] + y[i]) - target[i];
-            if (std::fabs(g) < coreTolerance)
+            if (std::fabs(g) < CoreChannel::coreTolerance)
             {
                 active[i] = false;
                 --remaining;
@@ -184,8 +175,13 @@ double CoreChannel::softClip(double x) const
     return x;
 }
 
-void CoreChannel::softClipBlock(double* values, int count) const
+void CoreChannel::softClipBlock(double* values, int count, bool wide) const
 {
+    if (wide)
+    {
+        softClipWide(*this, values, count);
+        return;
+    }
     for (int i = 0; i < count; i += clipLanes)
         clipGroup<clipLanes>(*this, values + i, std::min(clipLanes, count - i));
 }
@@ -199,7 +195,7 @@ double CoreChannel::coreCurve(double y, double& slope) const
     const double b = curveCubicOffset;
 
     const double a = std::fabs(y);
-    const double bounded = std::min(a, powerLawLimit);
+    const double bounded = std::min(a, CoreChannel::powerLawLimit);
     const double q = std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);

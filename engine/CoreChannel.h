@@ -5,6 +5,17 @@
 // exponential-knee soft clipper, implicit core model (trapezoidal rule), 1.75 Hz DC blocker, output scale.
 struct CoreChannel
 {
+    // Limits of the two Newton solves.
+    static constexpr double minClipKnee = 1e-5;
+    static constexpr double linearKneeWidths = 25.0; // below T - 25 s the clipper is the identity
+    static constexpr double maxKneeExponent = 60.0;
+    static constexpr int clipIterations = 20;
+    static constexpr double clipRelativeTolerance = 1e-12;
+    static constexpr double powerLawLimit = 4.0; // beyond |flux| 4 the power term continues along its tangent
+    static constexpr double minCoreTimeConstant = 1e-7;
+    static constexpr int coreIterations = 24;
+    static constexpr double coreTolerance = 1e-12;
+
     // Model constants of the core material; only the time constant differs between materials.
     double clipLevel = 0.2085408676518138;
     double clipKnee = 0.0038375012783486238;
@@ -45,8 +56,9 @@ struct CoreChannel
 
     // The same arithmetic, arranged so independent solves overlap:
     // clips `count` values in place (the clipper holds no state, so a frame's phases can go together),
+    // `wide` selects the AVX2 version (see hasAvx2AndFma), equal to rounding.
     static constexpr int maxClipBlock = 16;
-    void softClipBlock(double* values, int count) const;
+    void softClipBlock(double* values, int count, bool wide) const;
     // and runs the rest of the wet step (core, DC blocker, output scale) on an already clipped sample,
     double processClipped(double clipped, double coreDrive, double outputScale);
     // for two channels at once, their core solves in lockstep.

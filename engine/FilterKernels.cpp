@@ -119,12 +119,6 @@ __attribute__((target("avx2,fma"))) void polyphaseSumsWide(const double (*polyph
 }
 } // namespace
 
-bool wideKernelsSupported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
 void dotProductPair(bool wide, const double* coeffs, const double* left, const double* right, int count,
                     double& sumLeft, double& sumRight)
 {

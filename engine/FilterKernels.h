@@ -1,13 +1,11 @@
 #pragma once
 
-// The two FIR sums of the oversampler, with a portable version and one for processors with AVX2 and FMA.
+// The two FIR sums of the oversampler, with a portable version and one for processors with AVX2 and FMA
+// (see hasAvx2AndFma).
 // Both keep several partial sums; results agree to rounding.
 namespace filterKernels
 {
 constexpr int maxPhases = 16;
-
-// True when the running processor can take the wide versions. Call outside the audio thread.
-bool wideKernelsSupported();
 
 // sumLeft = sum of coeffs[k] * left[k], sumRight likewise, for k < count. count is a multiple of 16,
 // and all three arrays hold that many values.

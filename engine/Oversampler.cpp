@@ -1,5 +1,6 @@
 #include "Oversampler.h"
 
+#include "CpuFeatures.h"
 #include "FilterKernels.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ void Oversampler::design(int requestedFactor, double cutoff)
             polyphase[j][s] = s < f && tap < numTaps ? interpCoeffs[tap] : 0.0;
         }
 
-    wideKernels = filterKernels::wideKernelsSupported();
+    wideKernels = hasAvx2AndFma();
     reset();
 }
 
@@ -94,9 +95,9 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
         sumL[s] *= inputGain;
         sumR[s] *= inputGain;
     }
-    channels[0].softClipBlock(sumL, factor);
+    channels[0].softClipBlock(sumL, factor, wideKernels);
     if (numChannels > 1)
-        channels[1].softClipBlock(sumR, factor);
+        channels[1].softClipBlock(sumR, factor, wideKernels);
 
     const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)
