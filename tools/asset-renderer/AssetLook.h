@@ -74,10 +74,10 @@ namespace fascia
 
     /** Corner screws, each turned to its own angle. */
     constexpr float screwInset = 22.0f, screwHoleRadius = 8.0f, screwHeadRadius = 7.1f, screwDome = 1.5f;
-    constexpr float screwRecessLength = 4.8f, screwRecessHalfWidth = 0.8f, screwRecessDepth = 1.3f;
+    constexpr float screwRecessLength = 4.4f, screwRecessHalfWidth = 0.95f, screwRecessDepth = 1.6f;
 
     constexpr int grainLength = 110;   // pixels: how far each streak of the brushed grain runs
-    constexpr float grainDrift = 0.25f;
+    constexpr float grainDrift = 0.8f;
     constexpr float grainStrength = 0.045f; // brightness swing of the grain
     constexpr std::uint64_t grainSeed = 0x51E7A11CB2A5ull;
     constexpr std::uint32_t ditherSeed = 0x0F45C1Au;

@@ -76,16 +76,18 @@ namespace
         return ring < 1.0f ? rimRingHeight * std::sin (ring * pi) : 0.0f;
     }
 
-    /** The cross recess of a screw head: 1 in it, 0 outside, soft over a fraction of a unit. */
+    /** Depth of the cross recess of a screw head as a share of its full depth: V-shaped arms
+        that narrow outwards, deepest along their middle lines and at the centre. */
     float crossRecess (const Screw& screw, float du, float dv)
     {
         const auto a = du * std::cos (screw.turn) + dv * std::sin (screw.turn);
         const auto b = -du * std::sin (screw.turn) + dv * std::cos (screw.turn);
         const auto arm = [] (float along, float across)
         {
-            const auto narrowing = 1.0f - 0.45f * std::abs (along) / screwRecessLength;
-            return smoothStep (0.25f, -0.25f, std::abs (across) - screwRecessHalfWidth * narrowing)
-                   * smoothStep (0.25f, -0.25f, std::abs (along) - screwRecessLength);
+            const auto halfWidth = screwRecessHalfWidth * (1.0f - 0.4f * std::abs (along) / screwRecessLength);
+            const auto vee = clamp01 (1.0f - std::abs (across) / halfWidth);
+            const auto ends = smoothStep (0.2f, -0.2f, std::abs (along) - screwRecessLength);
+            return std::sqrt (vee) * ends * (1.0f - 0.5f * std::abs (along) / screwRecessLength);
         };
         return std::max (arm (a, b), arm (b, a));
     }
@@ -100,8 +102,7 @@ namespace
 
         const auto t = d / screwHeadRadius;
         const auto dome = screwDome * (1.0f - t * t) - 0.5f;
-        const auto depthAtCentre = screwRecessDepth * (1.0f - 0.5f * d / screwRecessLength);
-        return dome - depthAtCentre * crossRecess (screw, du, dv);
+        return dome - screwRecessDepth * crossRecess (screw, du, dv);
     }
 
     class Fascia
@@ -110,7 +111,7 @@ namespace
         Fascia()
             : screws (cornerScrews()),
               grain (widthUnits * pixelsPerUnit, heightUnits * pixelsPerUnit, grainLength, grainDrift, grainSeed),
-              spun (spunAround, (int) std::ceil ((driveRecess.rimRadius + rimRingWidth) * (float) pixelsPerUnit) + 2, 70, 0.5f, grainSeed + 1)
+              spun (spunAround, (int) std::ceil ((driveRecess.rimRadius + rimRingWidth) * (float) pixelsPerUnit) + 2, 70, 1.0f, grainSeed + 1)
         {
         }
 
@@ -275,8 +276,8 @@ namespace
             if (d > screwHeadRadius + 0.5f)
                 return ring;
 
-            const auto inRecess = crossRecess (screw, du, dv);
-            const auto head = shade (look::screwSteel, normal, 1.0f, 1.0f - 0.55f * inRecess);
+            const auto inRecess = std::min (1.0f, 2.0f * crossRecess (screw, du, dv));
+            const auto head = shade (look::screwSteel, normal, 1.0f, 1.0f - 0.6f * inRecess);
             return mix (head, ring, smoothStep (screwHeadRadius - 0.33f, screwHeadRadius + 0.33f, d));
         }
 

@@ -20,7 +20,7 @@ KnobBody::KnobBody (const look::KnobShape& s, int side, std::uint64_t grainSeed)
       skirtFootHeight (s.skirtFootHeight * (float) side), rimHeight (s.rimHeight * (float) side),
       faceDome (s.faceDome * (float) side), knurlDepth (s.knurlDepth * (float) side),
       shadowSoftness (s.shadowSoftness * (float) side),
-      grain (grainAround, (int) std::ceil (s.rimRadius * (float) side) + 2, 90, 0.3f, grainSeed)
+      grain (grainAround, (int) std::ceil (s.rimRadius * (float) side) + 2, 90, 1.0f, grainSeed)
 {
 }
 

@@ -55,36 +55,66 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    void scaleToUnitSpread (std::vector<float>& field)
+    {
+        double sumOfSquares = 0.0;
+        for (auto v : field)
+            sumOfSquares += (double) v * (double) v;
+
+        const auto spread = (float) std::sqrt (sumOfSquares / (double) field.size());
+        if (spread > 0.0f)
+            for (auto& v : field)
+                v /= spread;
+    }
+} // namespace
+
 StreakField::StreakField (int w, int h, int streakLength, float rowDrift, std::uint64_t seed)
     : width (w), height (h), values ((size_t) w * (size_t) h)
 {
     SeededRandom random (seed);
-    std::vector<float> row ((size_t) w), scratch ((size_t) w), drift ((size_t) w);
     constexpr int blurPasses = 3; // three box passes come close to a Gaussian smear
     const auto driftLength = std::max (streakLength * 8, 2);
+    const auto size = values.size();
+
+    // Three parts, each brought to a spread of 1 before they are mixed: fine streaks, a slow
+    // drift along each row, and a small offset of each row against its neighbours.
+    std::vector<float> streaks (size), drift (size), offsets ((size_t) h);
+    std::vector<float> row ((size_t) w), slow ((size_t) w), scratch ((size_t) w);
 
     for (int y = 0; y < h; ++y)
     {
         for (auto& v : row)
             v = random.nextBipolar();
 
-        for (auto& v : drift)
+        for (auto& v : slow)
             v = random.nextBipolar();
 
         for (int pass = 0; pass < blurPasses; ++pass)
         {
             blurRowWrapped (row, scratch, streakLength);
-            blurRowWrapped (drift, scratch, driftLength);
+            blurRowWrapped (slow, scratch, driftLength);
         }
 
-        const auto rowOffset = random.nextBipolar() * rowDrift;
-
-        for (int x = 0; x < w; ++x)
-            values[(size_t) y * (size_t) w + (size_t) x] = row[(size_t) x] + rowDrift * 4.0f * drift[(size_t) x] + rowOffset;
+        std::copy (row.begin(), row.end(), streaks.begin() + (std::ptrdiff_t) y * w);
+        std::copy (slow.begin(), slow.end(), drift.begin() + (std::ptrdiff_t) y * w);
+        offsets[(size_t) y] = random.nextBipolar();
     }
 
+    scaleToUnitSpread (streaks);
+    scaleToUnitSpread (drift);
+    scaleToUnitSpread (offsets);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto i = (size_t) y * (size_t) w + (size_t) x;
+            values[i] = streaks[i] + rowDrift * (drift[i] + 0.5f * offsets[(size_t) y]);
+        }
+
     // A slight smear across rows, so the grain is not one pixel sharp.
-    std::vector<float> smeared (values.size());
+    std::vector<float> smeared (size);
     for (int y = 0; y < h; ++y)
     {
         const auto above = std::max (y - 1, 0), below = std::min (y + 1, h - 1);
@@ -92,15 +122,7 @@ StreakField::StreakField (int w, int h, int streakLength, float rowDrift, std::u
             smeared[(size_t) y * (size_t) w + (size_t) x] = 0.25f * at (x, above) + 0.5f * at (x, y) + 0.25f * at (x, below);
     }
     values.swap (smeared);
-
-    double sumOfSquares = 0.0;
-    for (auto v : values)
-        sumOfSquares += (double) v * (double) v;
-
-    const auto spread = (float) std::sqrt (sumOfSquares / (double) values.size());
-    if (spread > 0.0f)
-        for (auto& v : values)
-            v /= spread;
+    scaleToUnitSpread (values);
 }
 
 float StreakField::sample (float x, float y) const noexcept

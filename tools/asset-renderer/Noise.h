@@ -27,8 +27,8 @@ float hashToUnit (int x, int y, std::uint32_t seed);
 
 /** A field of long horizontal streaks like the grain of brushed metal: white noise smeared
     along x (wrapping round, so it also serves as the grain of a spun finish around a circle),
-    a slow brightness drift from row to row, and a slight smear across rows. Values have zero
-    mean and a spread of about 1. */
+    plus, weighted by rowDrift, a slow drift along each row and a small offset between rows,
+    and a slight smear across rows. Values have zero mean and a spread of 1. */
 class StreakField
 {
 public:
