@@ -28,6 +28,13 @@ void CoreChannel::loadConstants(int core)
     curveCubic = model.curveCubic;
     curveCubicOffset = model.curveCubicOffset;
     memoValid = false;
+    updateStepFactor();
+}
+
+void CoreChannel::updateStepFactor()
+{
+    const double r = coreTimeConstant > CoreChannel::minCoreTimeConstant ? coreTimeConstant : CoreChannel::minCoreTimeConstant;
+    stepFactor = (samplePeriod * 0.5) / r;
 }
 
 void CoreChannel::setWorkingRate(double workingRate)
@@ -36,6 +43,7 @@ void CoreChannel::setWorkingRate(double workingRate)
     const double w = std::tan(dcCornerRadians / workingRate);
     dcB0 = 1.0 / (w + 1.0);
     dcA1 = (1.0 - w) / (w + 1.0);
+    updateStepFactor();
 }
 
 void CoreChannel::resetState()
@@ -124,8 +132,7 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
     for (int i = 0; i < lanes; ++i)
     {
         const CoreChannel& c = *channels[i];
-        const double r = c.coreTimeConstant > CoreChannel::minCoreTimeConstant ? c.coreTimeConstant : CoreChannel::minCoreTimeConstant;
-        k[i] = (c.samplePeriod * 0.5) / r;
+        k[i] = c.getStepFactor();
         target[i] = ((x[i] + c.previousInput) - c.previousCurrent) * k[i] + c.flux;
         hi[i] = std::max(target[i], 0.0);
         lo[i] = std::min(target[i], 0.0);

@@ -16,7 +16,8 @@ struct CoreChannel
     static constexpr int coreIterations = 24;
     static constexpr double coreTolerance = 1e-12;
 
-    // Model constants of the core material; only the time constant differs between materials.
+    // Model constants of the core material; only the time constant differs between materials. Change them
+    // and the rate only through loadConstants and setWorkingRate, which keep the derived values in step.
     double clipLevel = 0.2085408676518138;
     double clipKnee = 0.0038375012783486238;
     double clipAsymmetry = -0.019354552153923694;
@@ -69,8 +70,16 @@ struct CoreChannel
     // and at its final estimate last, both usually already computed. Same values as coreCurve.
     double cachedCoreCurve(double y, double& slope);
 
+    // The core step's k for the present constants and rate.
+    double getStepFactor() const { return stepFactor; }
+
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
+
+    void updateStepFactor();
+
+    // The core step's k = (samplePeriod / 2) / time constant, kept in step by loadConstants and setWorkingRate.
+    double stepFactor = (samplePeriod * 0.5) / (coreTimeConstant > minCoreTimeConstant ? coreTimeConstant : minCoreTimeConstant);
 
     // The last curve evaluation; valid until the curve constants are rewritten by loadConstants.
     double memoFlux = 0.0;

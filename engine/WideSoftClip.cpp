@@ -49,9 +49,13 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
 
         lo[v] = zero;
         hi[v] = a[v];
-        const __m256d start =
-            _mm256_add_pd(_mm256_mul_pd(s, _ZGVdN4v_log1p(_mm256_div_pd(a[v], s))), t[v]);
-        y[v] = _mm256_min_pd(start, a[v]);
+        y[v] = zero;
+        if (_mm256_movemask_pd(active[v]) != 0) // below the knee in all four lanes: nothing to solve
+        {
+            const __m256d start =
+                _mm256_add_pd(_mm256_mul_pd(s, _ZGVdN4v_log1p(_mm256_div_pd(a[v], s))), t[v]);
+            y[v] = _mm256_min_pd(start, a[v]);
+        }
         tol[v] = _mm256_mul_pd(_mm256_add_pd(a[v], one), _mm256_set1_pd(CoreChannel::clipRelativeTolerance));
     }
 
