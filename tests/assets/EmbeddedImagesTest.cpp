@@ -96,15 +96,23 @@ namespace
         int side = 0;
     };
 
-    TEST_P (RoundControlImage, IsTransparentInItsCorners)
+    TEST_P (RoundControlImage, IsTransparentInItsCornersAndAlongItsEdges)
     {
-        constexpr int cornerSize = 24; // pixels checked in from each corner
+        // Anything left at an edge, the knob's soft shadow included, would show as a hard line
+        // where the editor's square ends.
+        constexpr int cornerSize = 24, edgeWidth = 2; // pixels
         const auto far = side - cornerSize;
 
         for (const auto& corner : { juce::Point<int> (0, 0), { far, 0 }, { 0, far }, { far, far } })
             for (int y = corner.y; y < corner.y + cornerSize; ++y)
                 for (int x = corner.x; x < corner.x + cornerSize; ++x)
-                    ASSERT_EQ (0, alphaAt ((float) x, (float) y)) << "at " << x << ", " << y;
+                    ASSERT_EQ (0, alphaAt ((float) x, (float) y)) << "corner pixel " << x << ", " << y;
+
+        for (int along = 0; along < side; ++along)
+            for (int in = 0; in < edgeWidth; ++in)
+                for (const auto& p : { juce::Point<int> (along, in), { along, side - 1 - in },
+                                       { in, along }, { side - 1 - in, along } })
+                    ASSERT_EQ (0, alphaAt ((float) p.x, (float) p.y)) << "edge pixel " << p.x << ", " << p.y;
     }
 
     TEST_P (RoundControlImage, IsOpaqueAtItsCentreAndAllRoundUnderThePointer)
