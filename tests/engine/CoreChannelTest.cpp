@@ -1,8 +1,11 @@
 #include "CoreChannel.h"
+#include "CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -248,5 +251,58 @@ TEST(WetStep, HighPassesLikeTheCoreAndTheDcBlockerInSeries)
     for (int n = 0; n < static_cast<int>(rate * 8.0); ++n)
         last = channel.processWet(0.01, 1.0, 1.0, 1.0);
     EXPECT_LT(std::fabs(last), 1e-5) << "a constant input dies away";
+}
+} // namespace
+
+namespace
+{
+TEST(SoftClipBlock, AgreesWithTheScalarClipperForEveryBlockLength)
+{
+    const CoreChannel channel;
+    std::vector<bool> kinds { false };
+    if (hasAvx2AndFma())
+        kinds.push_back(true);
+    for (bool wide : kinds)
+        for (int count = 1; count <= CoreChannel::maxClipBlock; ++count)
+            for (int start = -400; start <= 400; start += 7)
+            {
+                double values[CoreChannel::maxClipBlock];
+                for (int i = 0; i < count; ++i)
+                    values[i] = (start + 13 * i) * 0.004 * (i % 3 == 0 ? 1.0 : 10.0); // linear and clipped mixed
+                if (count == 3)
+                    values[1] = -0.0;
+                double expected[CoreChannel::maxClipBlock];
+                for (int i = 0; i < count; ++i)
+                    expected[i] = channel.softClip(values[i]);
+                channel.softClipBlock(values, count, wide);
+                for (int i = 0; i < count; ++i)
+                {
+                    ASSERT_NEAR(values[i], expected[i], 1e-13) << "wide " << wide << " count " << count << " at " << i;
+                    ASSERT_EQ(std::signbit(values[i]), std::signbit(expected[i]));
+                }
+            }
+}
+
+TEST(CoreStepPair, EqualsTwoSeparateSteps)
+{
+    CoreChannel left;
+    CoreChannel right;
+    right.loadConstants(2);
+    for (CoreChannel* c : { &left, &right })
+        c->setWorkingRate(96000.0);
+    CoreChannel soloLeft = left;
+    CoreChannel soloRight = right;
+    for (int n = 0; n < 3000; ++n)
+    {
+        const double uL = 0.2 * std::sin(n * 0.01);
+        const double uR = 0.23 * std::sin(n * 0.013 + 1.0);
+        double wL = 0.0;
+        double wR = 0.0;
+        CoreChannel::processClippedPair(left, right, uL, uR, 1.7, 0.9, wL, wR);
+        ASSERT_EQ(wL, soloLeft.processClipped(uL, 1.7, 0.9)) << n;
+        ASSERT_EQ(wR, soloRight.processClipped(uR, 1.7, 0.9)) << n;
+    }
+    EXPECT_EQ(left.flux, soloLeft.flux);
+    EXPECT_EQ(right.dcPreviousOutput, soloRight.dcPreviousOutput);
 }
 } // namespace
