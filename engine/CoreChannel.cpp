@@ -59,6 +59,20 @@ namespace
 {
 constexpr int clipLanes = 4; // clipper solves interleaved per group
 
+// One safeguarded Newton step for a residual g that rises with y: the bracket closes on the side of y
+// that g points to, and a step that does not land strictly inside the bracket (also one that is not
+// finite) is replaced by the bracket's midpoint.
+inline void bracketedNewtonStep(double& y, double& lo, double& hi, double g, double derivative)
+{
+    if (g > 0.0)
+        hi = y;
+    else
+        lo = y;
+    y = y - g / derivative;
+    if (! (y > lo && y < hi))
+        y = (hi + lo) * 0.5;
+}
+
 // Clips n (at most `lanes`) values in place. The Newton solves of the lanes are independent; they run
 // interleaved only so that their latencies overlap. Each lane follows exactly the scalar iteration.
 template <int lanes>
@@ -105,13 +119,7 @@ void clipGroup(const CoreChannel& c, double* x, int n)
                 --remaining;
                 continue;
             }
-            if (g > 0.0)
-                hi[i] = y[i];
-            else
-                lo[i] = y[i];
-            y[i] = y[i] - g / (e / s + 1.0);
-            if (! (y[i] > lo[i] && y[i] < hi[i]))
-                y[i] = (hi[i] + lo[i]) * 0.5;
+            bracketedNewtonStep(y[i], lo[i], hi[i], g, e / s + 1.0);
         }
 
     for (int i = 0; i < n; ++i)
@@ -154,13 +162,7 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
                 --remaining;
                 continue;
             }
-            if (g > 0.0)
-                hi[i] = y[i];
-            else
-                lo[i] = y[i];
-            y[i] = y[i] - g / (slope * k[i] + 1.0);
-            if (! std::isfinite(y[i]) || ! (y[i] > lo[i] && y[i] < hi[i]))
-                y[i] = (hi[i] + lo[i]) * 0.5;
+            bracketedNewtonStep(y[i], lo[i], hi[i], g, slope * k[i] + 1.0);
         }
 
     for (int i = 0; i < lanes; ++i)
