@@ -4,6 +4,7 @@
 
 #include "QEVKESTAAudioProcessor.h"
 
+#include "ChunkScreening.h"
 #include "FactoryPresets.h"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ void QEVKESTAAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QEVKESTAAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maximumChunkBytes)
+        return;
+
+    if (! isPlainStateDocument (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

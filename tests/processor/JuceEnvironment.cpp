@@ -1,0 +1,6 @@
+#include "ProcessorTestSupport.h"
+
+namespace
+{
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+}
