@@ -188,11 +188,25 @@ void CoreChannel::softClipBlock(double* values, int count, bool wide) const
 {
     if (wide)
     {
-        softClipWide(*this, values, count);
+        softClipWide(*this, values, nullptr, count);
         return;
     }
     for (int i = 0; i < count; i += clipLanes)
         clipGroup<clipLanes>(*this, values + i, std::min(clipLanes, count - i));
+}
+
+void CoreChannel::softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
+                                    double* rightValues, int count, bool wide)
+{
+    const bool sameClipper = left.clipLevel == right.clipLevel && left.clipKnee == right.clipKnee
+                             && left.clipAsymmetry == right.clipAsymmetry;
+    if (wide && sameClipper)
+    {
+        softClipWide(left, leftValues, rightValues, count);
+        return;
+    }
+    left.softClipBlock(leftValues, count, wide);
+    right.softClipBlock(rightValues, count, wide);
 }
 
 double CoreChannel::coreCurve(double y, double& slope) const

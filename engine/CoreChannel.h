@@ -60,6 +60,9 @@ struct CoreChannel
     // `wide` selects the AVX2 version (see hasAvx2AndFma), equal to rounding.
     static constexpr int maxClipBlock = 16;
     void softClipBlock(double* values, int count, bool wide) const;
+    // Both channels' blocks; when their clip constants agree the wide version takes them in one pass.
+    static void softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
+                                  double* rightValues, int count, bool wide);
     // and runs the rest of the wet step (core, DC blocker, output scale) on an already clipped sample,
     double processClipped(double clipped, double coreDrive, double outputScale);
     // for two channels at once, their core solves in lockstep.

@@ -95,9 +95,10 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
         sumL[s] *= inputGain;
         sumR[s] *= inputGain;
     }
-    channels[0].softClipBlock(sumL, factor, wideKernels);
     if (numChannels > 1)
-        channels[1].softClipBlock(sumR, factor, wideKernels);
+        CoreChannel::softClipBlockPair(channels[0], channels[1], sumL, sumR, factor, wideKernels);
+    else
+        channels[0].softClipBlock(sumL, factor, wideKernels);
 
     const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)

@@ -1,5 +1,6 @@
 #include "TransformerEngine.h"
 
+#include "CpuFeatures.h"
 #include "DriveCurves.h"
 
 #include <algorithm>
@@ -76,6 +77,8 @@ void TransformerEngine::prepare(double newSampleRate, int newNumChannels, int ov
         channel.setWorkingRate(oversamplingFactor * sampleRate);
         channel.resetState();
     }
+
+    wideKernels = hasAvx2AndFma();
 
     smoothCoeff = 1.0 - std::exp(-1.0 / (sampleRate * smoothingSeconds));
     rampStep = 1.0 / (sampleRate * rampSeconds);
@@ -197,13 +200,21 @@ void TransformerEngine::processSample(double& left, double& right)
     }
     else
     {
+        double clippedL = inL * inputGain;
+        double clippedR = inR * inputGain;
         double nowL = 0.0;
         double nowR = 0.0;
         if (numChannels == 1)
-            nowR = nowL = channels[0].processWet(inL, inputGain, coreDrive, outputScale);
+        {
+            channels[0].softClipBlock(&clippedL, 1, wideKernels);
+            nowR = nowL = channels[0].processClipped(clippedL, coreDrive, outputScale);
+        }
         else
-            CoreChannel::processClippedPair(channels[0], channels[1], channels[0].softClip(inL * inputGain),
-                                            channels[1].softClip(inR * inputGain), coreDrive, outputScale, nowL, nowR);
+        {
+            CoreChannel::softClipBlockPair(channels[0], channels[1], &clippedL, &clippedR, 1, wideKernels);
+            CoreChannel::processClippedPair(channels[0], channels[1], clippedL, clippedR, coreDrive, outputScale, nowL,
+                                            nowR);
+        }
         wL = wetDelay[0][delayPos];
         wR = wetDelay[1][delayPos];
         wetDelay[0][delayPos] = nowL;

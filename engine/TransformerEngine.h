@@ -67,6 +67,7 @@ private:
     int coreHold = 0;
     std::uint64_t delayPos = 0;
     bool prepared = false;
+    bool wideKernels = false; // the processor has AVX2 and FMA (set by prepare)
 };
 
 static_assert(std::is_trivially_destructible<TransformerEngine>::value, "the engine must not need a destructor");

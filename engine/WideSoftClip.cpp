@@ -12,14 +12,19 @@ extern "C" __m256d _ZGVdN4v_log1p(__m256d);
 namespace
 {
 constexpr int lanes = 4;
-constexpr int vectors = CoreChannel::maxClipBlock / lanes;
+constexpr int maxValues = 2 * CoreChannel::maxClipBlock;
+constexpr int vectors = maxValues / lanes;
 } // namespace
 
-__attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel, double* values, int count)
+__attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel, double* first, double* second,
+                                                      int count)
 {
-    alignas(32) double buffer[CoreChannel::maxClipBlock] = {};
+    alignas(32) double buffer[maxValues] = {};
     for (int i = 0; i < count; ++i)
-        buffer[i] = values[i];
+        buffer[i] = first[i];
+    const int total = second != nullptr ? 2 * count : count;
+    for (int i = count; i < total; ++i)
+        buffer[i] = second[i - count];
 
     const double knee = channel.clipKnee > CoreChannel::minClipKnee ? channel.clipKnee : CoreChannel::minClipKnee;
     const __m256d s = _mm256_set1_pd(knee);
@@ -31,7 +36,7 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
 
     __m256d x[vectors], a[vectors], t[vectors], lo[vectors], hi[vectors], y[vectors], tol[vectors];
     __m256d clipped[vectors], active[vectors];
-    const int used = (count + lanes - 1) / lanes;
+    const int used = (total + lanes - 1) / lanes;
     int anyActive = 0;
     for (int v = 0; v < used; ++v)
     {
@@ -58,6 +63,9 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
         }
         tol[v] = _mm256_mul_pd(_mm256_add_pd(a[v], one), _mm256_set1_pd(CoreChannel::clipRelativeTolerance));
     }
+
+    if (anyActive == 0)
+        return; // every value below the knee: all unchanged
 
     for (int iteration = 0; iteration < CoreChannel::clipIterations && anyActive != 0; ++iteration)
     {
@@ -92,5 +100,7 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
         _mm256_store_pd(buffer + lanes * v, _mm256_blendv_pd(x[v], signedY, clipped[v]));
     }
     for (int i = 0; i < count; ++i)
-        values[i] = buffer[i];
+        first[i] = buffer[i];
+    for (int i = count; i < total; ++i)
+        second[i - count] = buffer[i];
 }

@@ -1,3 +1,4 @@
+#include "CpuFeatures.h"
 #include "DriveCurves.h"
 #include "EngineFixtures.h"
 #include "ProgramSignal.h"
@@ -108,8 +109,13 @@ TEST(EngineLatency, AtFactorOneTheWetPairIsTheWetStepOf128FramesAgo)
             signal.next(l, r);
             dryL.push_back(l);
             dryR.push_back(r);
-            wetL.push_back(left.processWet(l, g, m, k));
-            wetR.push_back(right.processWet(r, g, m, k));
+            // The engine clips with the block clipper of the running processor; so does the reference.
+            double clippedL = l * g;
+            double clippedR = r * g;
+            left.softClipBlock(&clippedL, 1, hasAvx2AndFma());
+            right.softClipBlock(&clippedR, 1, hasAvx2AndFma());
+            wetL.push_back(left.processClipped(clippedL, m, k));
+            wetR.push_back(right.processClipped(clippedR, m, k));
             engine->processSample(l, r);
             if (n < latency)
             {
