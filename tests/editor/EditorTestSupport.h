@@ -1,0 +1,144 @@
+#pragma once
+
+#include "QEVKESTAAudioProcessor.h"
+#include "QEVKESTAAudioProcessorEditor.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// JUCE's message manager, once for the whole test program. Timers never fire on their own here
+// (no message loop runs), so every refresh tick in these tests is an explicit one.
+class JuceGuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        atoms = std::make_unique<WindowManagerAtoms>();
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    void TearDown() override
+    {
+        juce.reset();
+        atoms.reset();
+    }
+
+private:
+    std::unique_ptr<WindowManagerAtoms> atoms;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+// The single hook into the editor's private state.
+struct EditorTestAccess
+{
+    using Editor = QEVKESTAAudioProcessorEditor;
+
+    static void tick (Editor& e) { e.timerCallback(); }
+    static SliderBinding& binding (Editor& e, size_t index) { return e.bindings[index]; }
+    static float& displayedInputDb (Editor& e) { return e.displayedInputDb; }
+    static float& displayedOutputDb (Editor& e) { return e.displayedOutputDb; }
+    static float applyMeterBallistics (float currentDb, float rawDb) { return Editor::applyMeterBallistics (currentDb, rawDb); }
+    static Editor::HardwareLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
+    static juce::Image& fasciaImage (Editor& e) { return e.fasciaImage; }
+    static int timerInterval (Editor& e) { return e.isTimerRunning() ? e.getTimerInterval() : 0; }
+};
+
+// What the host sees of the parameters: gesture begins, values and gesture ends, in order.
+struct HostEvent
+{
+    enum Kind { begin, value, end };
+
+    Kind kind;
+    int parameterIndex;
+    float normalised = 0.0f; // for values only
+
+    bool operator== (const HostEvent& other) const
+    {
+        return kind == other.kind && parameterIndex == other.parameterIndex
+            && (kind != value || normalised == other.normalised);
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const HostEvent& event);
+
+// Parameter indices as the processor registers them.
+constexpr int driveIndex = 0;
+constexpr int coreIndex = 1;
+constexpr int mixIndex = 2;
+constexpr int bypassIndex = 3;
+
+inline HostEvent beginOf (int index) { return { HostEvent::begin, index }; }
+inline HostEvent valueOf (int index, float normalised) { return { HostEvent::value, index, normalised }; }
+inline HostEvent endOf (int index) { return { HostEvent::end, index }; }
+
+class RecordingListener : public juce::AudioProcessorListener
+{
+public:
+    std::vector<HostEvent> events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
+    {
+        events.push_back (valueOf (index, newValue));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back (beginOf (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back (endOf (index));
+    }
+};
+
+// A control of the editor, found by its component ID anywhere below the editor.
+juce::Component* findComponentById (juce::Component& root, const juce::String& id);
+
+template <typename ComponentType>
+ComponentType& findControl (juce::Component& root, const juce::String& id)
+{
+    if (auto* found = dynamic_cast<ComponentType*> (findComponentById (root, id)))
+        return *found;
+
+    throw std::runtime_error ("no control with the ID " + id.toStdString());
+}
+
+// Two opaque colours that differ by no more than the renderer's rounding.
+inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// The label that a slider shows its value in.
+juce::Label& valueBoxOf (juce::Slider& slider);
+
+// A mouse event on a component, as JUCE's mouse input would deliver it.
+juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
+                               juce::ModifierKeys modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+
+// An editor made by the processor's own createEditor, with a recording listener on the processor.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    juce::Slider& slider (const char* id) { return findControl<juce::Slider> (*editor, id); }
+    juce::ComboBox& presetBox() { return findControl<juce::ComboBox> (*editor, "presets"); }
+    juce::Button& bypassButton() { return findControl<juce::Button> (*editor, "bypass"); }
+    void tick() { EditorTestAccess::tick (*editor); }
+    float plainValue (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+
+    // A change made by the host (automation, a restored state): not recorded, since only what the
+    // editor sends is under test.
+    void hostSets (const char* id, float plainValue);
+
+    QEVKESTAAudioProcessor processor;
+    RecordingListener host;
+    std::unique_ptr<QEVKESTAAudioProcessorEditor> editor;
+};
