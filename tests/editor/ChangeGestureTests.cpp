@@ -60,6 +60,13 @@ TEST_F (ChangeGestures, ChangeOutsideADragGetsAGestureOfItsOwn)
 
     EXPECT_EQ (host.events, (std::vector<HostEvent> { beginOf (mixIndex), valueOf (mixIndex, normalised ("mix", 60.0f)),
                                                       endOf (mixIndex) }));
+
+    // An arrow key moves the material selector one detent.
+    host.events.clear();
+    EXPECT_TRUE (slider ("core").keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+
+    EXPECT_EQ (slider ("core").getValue(), 1.0);
+    EXPECT_EQ (host.events, (std::vector<HostEvent> { beginOf (coreIndex), valueOf (coreIndex, 0.5f), endOf (coreIndex) }));
 }
 
 TEST_F (ChangeGestures, ChangeToTheParametersOwnValueSendsNothing)
