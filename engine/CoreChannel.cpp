@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double materialFactors[3] = { 1.0, 1.15, 1.3 };       // Nickel, Alloy, Steel
+constexpr double materialFactors[3] = { 1.0, 1.15, 1.3 }; // Nickel, Alloy, Steel
 
 constexpr double dcCornerRadians = 5.497787143782138; // 1.75 * pi: a 1.75 Hz corner, prewarped
 } // namespace
@@ -33,7 +33,7 @@ void CoreChannel::loadConstants(int core)
 
 void CoreChannel::updateStepFactor()
 {
-    const double r = coreTimeConstant > CoreChannel::minCoreTimeConstant ? coreTimeConstant : CoreChannel::minCoreTimeConstant;
+    const double r = coreTimeConstant > minCoreTimeConstant ? coreTimeConstant : minCoreTimeConstant;
     stepFactor = (samplePeriod * 0.5) / r;
 }
 
@@ -218,7 +218,7 @@ double CoreChannel::coreCurve(double y, double& slope) const
     const double b = curveCubicOffset;
 
     const double a = std::fabs(y);
-    const double bounded = std::min(a, CoreChannel::powerLawLimit);
+    const double bounded = std::min(a, powerLawLimit);
     const double q = std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);

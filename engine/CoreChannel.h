@@ -55,17 +55,17 @@ struct CoreChannel
     double processCore(double x);
     double processWet(double input, double inputGain, double coreDrive, double outputScale);
 
-    // The same arithmetic, arranged so independent solves overlap:
-    // clips `count` values in place (the clipper holds no state, so a frame's phases can go together),
-    // `wide` selects the AVX2 version (see hasAvx2AndFma), equal to rounding.
+    // The same arithmetic, arranged so that independent solves overlap.
+    // Clips `count` values in place; the clipper holds no state, so a frame's phases can go together.
+    // `wide` selects the AVX2 version (see hasAvx2AndFma), which agrees to rounding.
     static constexpr int maxClipBlock = 16;
     void softClipBlock(double* values, int count, bool wide) const;
     // Both channels' blocks; when their clip constants agree the wide version takes them in one pass.
     static void softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
                                   double* rightValues, int count, bool wide);
-    // and runs the rest of the wet step (core, DC blocker, output scale) on an already clipped sample,
+    // The rest of the wet step (core, DC blocker, output scale) for an already clipped sample.
     double processClipped(double clipped, double coreDrive, double outputScale);
-    // for two channels at once, their core solves in lockstep.
+    // The same for two channels, their core solves in lockstep.
     static void processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight);
 
@@ -73,7 +73,7 @@ struct CoreChannel
     // and at its final estimate last, both usually already computed. Same values as coreCurve.
     double cachedCoreCurve(double y, double& slope);
 
-    // The core step's k for the present constants and rate.
+    // The core step's k = (samplePeriod / 2) / time constant for the present constants and rate.
     double getStepFactor() const { return stepFactor; }
 
 private:
@@ -81,8 +81,8 @@ private:
 
     void updateStepFactor();
 
-    // The core step's k = (samplePeriod / 2) / time constant, kept in step by loadConstants and setWorkingRate.
-    double stepFactor = (samplePeriod * 0.5) / (coreTimeConstant > minCoreTimeConstant ? coreTimeConstant : minCoreTimeConstant);
+    // Kept in step by loadConstants and setWorkingRate.
+    double stepFactor = (samplePeriod * 0.5) / coreTimeConstant;
 
     // The last curve evaluation; valid until the curve constants are rewritten by loadConstants.
     double memoFlux = 0.0;
