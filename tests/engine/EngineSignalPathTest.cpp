@@ -263,13 +263,17 @@ TEST(EngineGainStaging, MonoRescalesBothChannels)
 {
     // The right channel never runs in mono, yet the rescale is applied to both; with cleared states it stays 0.
     auto engine = makePreparedEngine(48000.0, 1, 0, withDrive(1.0));
-    double l = 0.1;
-    double r = 0.1;
     for (int n = 0; n < 100; ++n)
-        engine->processSample(l = 0.1, r = 0.1);
+    {
+        double l = 0.1;
+        double r = 0.1;
+        engine->processSample(l, r);
+    }
     const double fluxBefore = engine->getChannel(0).flux;
     engine->setParameters(withDrive(0.0));
-    engine->processSample(l = 0.0, r = 0.0);
+    double l = 0.0;
+    double r = 0.0;
+    engine->processSample(l, r);
     EXPECT_LT(std::fabs(engine->getChannel(0).flux), std::fabs(fluxBefore));
     EXPECT_EQ(engine->getChannel(1).flux, 0.0);
 }
