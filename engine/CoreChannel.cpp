@@ -28,7 +28,20 @@ void CoreChannel::loadConstants(int core)
     curveCubic = model.curveCubic;
     curveCubicOffset = model.curveCubicOffset;
     memoValid = false;
+    negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
     updateStepFactor();
+}
+
+double CoreChannel::negligibleBaseFor(double linear, double scale, double exponent)
+{
+    // The power term enters the slope as scale * exponent * q next to `linear`, and the curve as
+    // scale * |y| * q next to linear * y. Both vanish in the rounding when scale * exponent * q stays
+    // below a quarter ulp of `linear`, that is below linear * 2^-55; a base half the size of the one that
+    // reaches that bound keeps a wide margin (the power falls by 2^(exponent - 1) when the base halves).
+    if (! (exponent > 2.0 && scale > 0.0 && linear > 0.0))
+        return 0.0;
+    const double powerBound = linear / (scale * exponent) * std::ldexp(1.0, -55);
+    return 0.5 * std::pow(powerBound, 1.0 / (exponent - 1.0));
 }
 
 void CoreChannel::updateStepFactor()
@@ -219,7 +232,7 @@ double CoreChannel::coreCurve(double y, double& slope) const
 
     const double a = std::fabs(y);
     const double bounded = std::min(a, powerLawLimit);
-    const double q = std::pow(bounded, p - 1.0);
+    const double q = bounded < negligiblePowerBase ? 0.0 : std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);
     const double f = (power + c1 * y) + (c3 * y) * ((3.0 * y * b + y * y) + 3.0 * b * b);

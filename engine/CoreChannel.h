@@ -76,6 +76,10 @@ struct CoreChannel
     // The core step's k = (samplePeriod / 2) / time constant for the present constants and rate.
     double getStepFactor() const { return stepFactor; }
 
+    // Below this |flux| the power term is too small to change the curve or its slope in double
+    // precision, so coreCurve skips the power function there.
+    double getNegligiblePowerBase() const { return negligiblePowerBase; }
+
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
 
@@ -83,6 +87,10 @@ private:
 
     // Kept in step by loadConstants and setWorkingRate.
     double stepFactor = (samplePeriod * 0.5) / coreTimeConstant;
+
+    // Kept in step by loadConstants.
+    double negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
+    static double negligibleBaseFor(double linear, double scale, double exponent);
 
     // The last curve evaluation; valid until the curve constants are rewritten by loadConstants.
     double memoFlux = 0.0;

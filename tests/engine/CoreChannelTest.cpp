@@ -86,6 +86,47 @@ TEST(CoreCurve, HasItsValuesAndAConsistentSlope)
     }
 }
 
+TEST(CoreCurve, SkippingTheNegligiblePowerTermChangesNoBit)
+{
+    // The curve written out with the power function everywhere; coreCurve leaves the power out only
+    // where it cannot change a bit of the curve or its slope.
+    const auto plain = [](const CoreChannel& c, double y, double& slope) {
+        const double a = std::fabs(y);
+        const double bounded = std::min(a, 4.0);
+        const double q = std::pow(bounded, c.curveExponent - 1.0);
+        const double power =
+            std::copysign(c.curveScale * bounded * q + (a - bounded) * (c.curveScale * c.curveExponent * q), y);
+        slope = 3.0 * c.curveCubic * (y + c.curveCubicOffset) * (y + c.curveCubicOffset)
+                + (c.curveLinear + c.curveScale * c.curveExponent * q);
+        return (power + c.curveLinear * y)
+               + (c.curveCubic * y) * ((3.0 * y * c.curveCubicOffset + y * y) + 3.0 * c.curveCubicOffset * c.curveCubicOffset);
+    };
+
+    CoreChannel channel;
+    channel.loadConstants(1);
+    const double limit = channel.getNegligiblePowerBase();
+    ASSERT_GT(limit, 0.005) << "small fluxes must take the short way";
+    ASSERT_LT(limit, 0.1);
+
+    std::vector<double> fluxes { 0.0, -0.0, 1e-300, 5e-324, -1e-12, limit, -limit, std::nextafter(limit, 0.0) };
+    for (int i = 1; i <= 20000; ++i)
+    {
+        const double y = limit * 1.5 * i / 20000.0; // across the limit and beyond it
+        fluxes.push_back(y);
+        fluxes.push_back(-y);
+    }
+    for (double y : fluxes)
+    {
+        double slope = 0.0;
+        double plainSlope = 0.0;
+        const double f = channel.coreCurve(y, slope);
+        const double expected = plain(channel, y, plainSlope);
+        ASSERT_EQ(f, expected) << y;
+        ASSERT_EQ(slope, plainSlope) << y;
+        ASSERT_EQ(std::signbit(f), std::signbit(expected)) << y;
+    }
+}
+
 TEST(CoreCurve, ContinuesAlongItsTangentBeyondFour)
 {
     // Past |y| = 4 only the cubic term still curves: the second difference is the cubic's alone.
