@@ -112,6 +112,7 @@ void TransformerEngine::reset()
     bypassMix = targetBypass ? 1.0 : 0.0;
     coreHold = 0;
     coreFade = 1.0;
+    frameGains.valid = false;
 }
 
 void TransformerEngine::loadCoreConstants()
@@ -170,9 +171,23 @@ void TransformerEngine::processSample(double& left, double& right)
         coreFade = std::min(coreFade + rampStep, 1.0);
     }
 
-    // Gain staging. When the gains fall, the states shrink with them so the core does not ring out loud.
-    const double inputGain = driveToInputGain(smoothedDrive);
-    const double coreDrive = driveToCoreDrive(smoothedDrive);
+    // Gain staging. Once the smoothed drive has settled the curves give what they gave the frame before:
+    // reuse that.
+    if (! frameGains.valid || frameGains.drive != smoothedDrive || frameGains.core != activeCore)
+    {
+        frameGains.inputGain = driveToInputGain(smoothedDrive);
+        frameGains.coreDrive = driveToCoreDrive(smoothedDrive);
+        frameGains.outputScale =
+            std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / frameGains.inputGain;
+        frameGains.drive = smoothedDrive;
+        frameGains.core = activeCore;
+        frameGains.valid = true;
+    }
+    const double inputGain = frameGains.inputGain;
+    const double coreDrive = frameGains.coreDrive;
+    const double outputScale = frameGains.outputScale;
+
+    // When the gains fall, the states shrink with them so the core does not ring out loud.
     if (inputGain != lastInputGain || coreDrive != lastCoreDrive)
     {
         const double rGM = std::min((coreDrive * inputGain) / (lastInputGain * lastCoreDrive), 1.0);
@@ -189,7 +204,6 @@ void TransformerEngine::processSample(double& left, double& right)
         lastCoreDrive = coreDrive;
     }
 
-    const double outputScale = std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / inputGain;
 
     // Wet pair, 128 frames late like the dry pair.
     double wL = 0.0;

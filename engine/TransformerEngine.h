@@ -68,6 +68,17 @@ private:
     std::uint64_t delayPos = 0;
     bool prepared = false;
     bool wideKernels = false; // the processor has AVX2 and FMA (set by prepare)
+
+    // G, M and K of the last frame and the smoothed drive and core they were computed for.
+    struct FrameGains
+    {
+        double drive = 0.0;
+        int core = 0;
+        double inputGain = 1.0;
+        double coreDrive = 1.0;
+        double outputScale = 1.0;
+        bool valid = false;
+    } frameGains;
 };
 
 static_assert(std::is_trivially_destructible<TransformerEngine>::value, "the engine must not need a destructor");

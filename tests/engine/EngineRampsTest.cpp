@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "ProgramSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,45 @@ TEST(EngineCoreChange, OutputIsTheDelayedDryWhileTheWetPathIsFadedOut)
         {
             ASSERT_EQ(engine->getCoreFade(), 0.0);
             ASSERT_EQ(l, history[(n - 128) % 1024]) << n;
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST(EngineCoreChange, AfterwardsTheEngineSoundsLikeOnePreparedWithTheNewCore)
+{
+    // Silence keeps every state at zero through the change, so afterwards the switched engine and one
+    // prepared with the new core from the start must agree sample for sample: same constants, same gains.
+    for (double drive : { 0.3, 1.0 })
+    {
+        auto switched = makePreparedEngine(48000.0, 2, 0, withDrive(drive, 1.0, 0));
+        auto direct = makePreparedEngine(48000.0, 2, 0, withDrive(drive, 1.0, 2));
+        switched->setParameters(withDrive(drive, 1.0, 2));
+        for (int n = 0; n < 1000; ++n)
+        {
+            double l = 0.0;
+            double r = 0.0;
+            switched->processSample(l, r);
+            l = r = 0.0;
+            direct->processSample(l, r);
+        }
+        ASSERT_EQ(switched->getActiveCore(), 2);
+        ASSERT_EQ(switched->getCoreFade(), 1.0);
+
+        ProgramSignal signal(48000.0);
+        for (int n = 0; n < 600; ++n)
+        {
+            double l = 0.0;
+            double r = 0.0;
+            signal.next(l, r);
+            double directL = l;
+            double directR = r;
+            switched->processSample(l, r);
+            direct->processSample(directL, directR);
+            ASSERT_EQ(l, directL) << "drive " << drive << " frame " << n;
+            ASSERT_EQ(r, directR) << "drive " << drive << " frame " << n;
         }
     }
 }
