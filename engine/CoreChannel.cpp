@@ -248,11 +248,13 @@ double CoreChannel::cachedCoreCurve(double y, double& slope)
         slope = memoSlope;
         return memoCurrent;
     }
-    memoCurrent = coreCurve(y, memoSlope);
+    // Returned from registers, not read back from the memo just written.
+    const double current = coreCurve(y, slope);
     memoFlux = y;
+    memoCurrent = current;
+    memoSlope = slope;
     memoValid = true;
-    slope = memoSlope;
-    return memoCurrent;
+    return current;
 }
 
 double CoreChannel::processCore(double x)
