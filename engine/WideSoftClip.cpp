@@ -3,11 +3,8 @@
 #include <immintrin.h>
 
 // The C library's vector math (libmvec), four lanes with AVX2.
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 extern "C" __attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_exp(__m256d);
 extern "C" __attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_log1p(__m256d);
-#pragma GCC pop_options
 
 namespace
 {
