@@ -64,23 +64,30 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
     if (anyActive == 0)
         return; // every value below the knee: all unchanged
 
+    // Each iteration goes stage by stage across the vectors, so the divisions and exps of different
+    // vectors are independent neighbours and overlap.
     for (int iteration = 0; iteration < CoreChannel::clipIterations && anyActive != 0; ++iteration)
     {
+        __m256d e[vectors];
+        for (int v = 0; v < used; ++v)
+            e[v] = _mm256_min_pd(_mm256_div_pd(_mm256_sub_pd(y[v], t[v]), s), expCap);
+        for (int v = 0; v < used; ++v)
+            if (_mm256_movemask_pd(active[v]) != 0)
+                e[v] = _mm256_mul_pd(_ZGVdN4v_exp(e[v]), s);
+
         anyActive = 0;
         for (int v = 0; v < used; ++v)
         {
             if (_mm256_movemask_pd(active[v]) == 0)
                 continue;
-            const __m256d z = _mm256_min_pd(_mm256_div_pd(_mm256_sub_pd(y[v], t[v]), s), expCap);
-            const __m256d e = _mm256_mul_pd(_ZGVdN4v_exp(z), s);
-            const __m256d g = _mm256_sub_pd(_mm256_add_pd(e, y[v]), a[v]);
+            const __m256d g = _mm256_sub_pd(_mm256_add_pd(e[v], y[v]), a[v]);
             const __m256d converged = _mm256_cmp_pd(_mm256_andnot_pd(signBit, g), tol[v], _CMP_LE_OQ);
             const __m256d update = _mm256_andnot_pd(converged, active[v]);
             const __m256d above = _mm256_and_pd(update, _mm256_cmp_pd(g, zero, _CMP_GT_OQ));
             const __m256d below = _mm256_andnot_pd(above, update);
             hi[v] = _mm256_blendv_pd(hi[v], y[v], above);
             lo[v] = _mm256_blendv_pd(lo[v], y[v], below);
-            __m256d next = _mm256_sub_pd(y[v], _mm256_div_pd(g, _mm256_add_pd(_mm256_div_pd(e, s), one)));
+            __m256d next = _mm256_sub_pd(y[v], _mm256_div_pd(g, _mm256_add_pd(_mm256_div_pd(e[v], s), one)));
             const __m256d inside =
                 _mm256_and_pd(_mm256_cmp_pd(next, lo[v], _CMP_GT_OQ), _mm256_cmp_pd(next, hi[v], _CMP_LT_OQ));
             next = _mm256_blendv_pd(_mm256_mul_pd(_mm256_add_pd(hi[v], lo[v]), half), next, inside);
