@@ -161,32 +161,38 @@ void coreGroup(CoreChannel* const* channels, const double* x, double* out)
         active[i] = true;
     }
 
+    // Each iteration evaluates the curve of every lane first, so the lanes' power functions run side by side.
+    double f[lanes] = {};
+    double slope[lanes] = {};
     for (int iteration = 0; iteration < CoreChannel::coreIterations && remaining > 0; ++iteration)
+    {
+        for (int i = 0; i < lanes; ++i)
+            if (active[i])
+                f[i] = channels[i]->cachedCoreCurve(y[i], slope[i]);
         for (int i = 0; i < lanes; ++i)
         {
             if (! active[i])
                 continue;
-            double slope = 0.0;
-            const double f = channels[i]->cachedCoreCurve(y[i], slope);
-            const double g = (f * k[i] + y[i]) - target[i];
+            const double g = (f[i] * k[i] + y[i]) - target[i];
             if (std::fabs(g) < CoreChannel::coreTolerance)
             {
                 active[i] = false;
                 --remaining;
                 continue;
             }
-            bracketedNewtonStep(y[i], lo[i], hi[i], g, slope * k[i] + 1.0);
+            bracketedNewtonStep(y[i], lo[i], hi[i], g, slope[i] * k[i] + 1.0);
         }
+    }
 
+    for (int i = 0; i < lanes; ++i)
+        f[i] = channels[i]->cachedCoreCurve(y[i], slope[i]);
     for (int i = 0; i < lanes; ++i)
     {
         CoreChannel& c = *channels[i];
-        double slope = 0.0;
-        const double f = c.cachedCoreCurve(y[i], slope);
         c.previousInput = x[i];
         c.flux = y[i];
-        c.previousCurrent = f;
-        out[i] = x[i] - f;
+        c.previousCurrent = f[i];
+        out[i] = x[i] - f[i];
     }
 }
 } // namespace
