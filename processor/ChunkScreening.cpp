@@ -19,9 +19,23 @@ bool isPlainStateDocument (const void* data, int sizeInBytes)
     if (documentLength <= 0)
         return true;
 
+    const auto* bytes = static_cast<const char*> (data) + headerBytes;
+    const int length = std::min (sizeInBytes - headerBytes, documentLength);
+
+    // The parser walks malformed UTF-8 inconsistently (it can loop forever on it); a state is
+    // never written so.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, length))
+        return false;
+
     // Counted on the text as the reader decodes it, so the count is of what the parser will see.
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes,
-                                              std::min (sizeInBytes - headerBytes, documentLength));
+    const auto text = juce::String::fromUTF8 (bytes, length);
+
+    // Nor has it any processing instruction but the XML declaration that leads the document: the
+    // parser loops forever on one inside an element when text follows it.
+    const int firstInstruction = text.indexOf ("<?");
+    if (firstInstruction >= 0
+        && (text.substring (0, firstInstruction).trim().isNotEmpty() || text.indexOf (firstInstruction + 2, "<?") >= 0))
+        return false;
 
     int openings = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

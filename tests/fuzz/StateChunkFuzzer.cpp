@@ -56,9 +56,15 @@ juce::MemoryBlock wrapAsChunk (const uint8_t* text, size_t size)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Kept for the whole run and never destroyed: torn down among the other statics at exit, it
+    // would free JUCE's shut-down list after that list itself is gone.
+    static const auto* const juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
     return 0;
 }
 

@@ -255,14 +255,14 @@ TEST_F (StateChunk, ChunkOfExactlyTheLimitIsRead)
     expectValues ({ 90.0f, 1.0f, 70.0f, 1.0f, 2 }, "padded to the limit");
 }
 
-// A binary chunk around any document text, valid or not.
-juce::MemoryBlock chunkAroundText (const juce::String& text)
+// A binary chunk around any document bytes, valid or not.
+juce::MemoryBlock chunkAroundText (const std::string& text)
 {
     juce::MemoryBlock chunk;
     juce::MemoryOutputStream out (chunk, false);
     out.writeInt (0x21324356); // JUCE's binary XML magic number
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    out << text;
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return chunk;
@@ -275,11 +275,15 @@ juce::String repeated (const char* piece, int count)
 
 TEST_F (StateChunk, HostileDocumentsAreIgnoredWithoutExhaustingTheStack)
 {
-    const std::pair<const char*, juce::String> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         { "nested 140000 deep, under the size limit",
-          stateWith ("program=\"2\"", repeated ("<a>", 140000) + repeated ("</a>", 140000)) },
+          stateWith ("program=\"2\"", repeated ("<a>", 140000) + repeated ("</a>", 140000)).toStdString() },
+        { "a processing instruction followed by text inside the state",
+          stateWith ("program=\"2\"", "<?pi?>text<PARAM id=\"drive\" value=\"90\"/>").toStdString() },
+        { "malformed UTF-8 in a comment",
+          "<QEVKESTA_STATE program=\"2\"><!-- \xff\xff\xff --><PARAM id=\"drive\" value=\"90\"/></QEVKESTA_STATE>" },
         { "more elements than a state could hold",
-          stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 300)) },
+          stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 300)).toStdString() },
     };
 
     for (const auto& [description, text] : cases)
@@ -293,7 +297,9 @@ TEST_F (StateChunk, HostileDocumentsAreIgnoredWithoutExhaustingTheStack)
 
 TEST_F (StateChunk, StateWithManyUnknownChildrenIsStillRead)
 {
-    apply (chunkAroundText (stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 200)
-                                                            + "<PARAM id=\"drive\" value=\"90\"/>")));
+    apply (chunkAroundText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            + stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 200)
+                                                            + "<PARAM id=\"drive\" value=\"90\"/>")
+                                  .toStdString()));
     expectValues ({ 90.0f, 1.0f, 70.0f, 1.0f, 2 }, "200 unknown children");
 }
