@@ -42,7 +42,7 @@ void QEVKESTAAudioProcessor::processBuffer (juce::AudioBuffer<SampleType>& buffe
     const int numSamples = buffer.getNumSamples();
     const int numIn = std::min (getTotalNumInputChannels(), numChannels);
 
-    for (int channel = std::max (numIn, 0); channel < numChannels; ++channel)
+    for (int channel = numIn; channel < numChannels; ++channel)
         buffer.clear (channel, 0, numSamples);
 
     if (numIn < 1)

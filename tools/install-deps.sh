@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-roboto-unhinted
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick python3
 )
 
 if [ "$(id -u)" -ne 0 ]; then
