@@ -3,8 +3,9 @@
 // layouts, 32-bit and 64-bit processing and state moved between instances.
 // This program does not link the plug-in's code: everything goes through the VST3 interfaces.
 
+#include "JuceTestEnvironment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@
 
 namespace
 {
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;

@@ -1,6 +1,6 @@
-#include "ProcessorTestSupport.h"
+#include "JuceTestEnvironment.h"
 
 namespace
 {
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
 }

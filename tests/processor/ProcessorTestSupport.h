@@ -1,20 +1,7 @@
 #pragma once
 
+#include "JuceTestEnvironment.h"
 #include "QEVKESTAAudioProcessor.h"
-
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
-
-// JUCE's message manager and timers, once for the whole test program (the parameter tree needs them).
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
 
 inline void setPlainValue (QEVKESTAAudioProcessor& processor, const char* id, float plainValue)
 {
