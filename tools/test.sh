@@ -29,10 +29,11 @@ cmake -S . -B build/asan "${sanitized[@]}" -DQEV_SANITIZE=address,undefined -DQE
 cmake --build build/asan -j"$jobs" --target \
     engine_tests processor_tests processor_concurrency_tests editor_tests qev_assets_test state_chunk_fuzzer
 "${display[@]}" ctest --test-dir build/asan -L unit --output-on-failure -j"$jobs"
-# New inputs go to a corpus inside the build tree; the seeds in the repository stay as they are.
+# New inputs go to a corpus inside the build tree, and so does any failing input; the seeds in the
+# repository stay as they are.
 mkdir -p build/asan/fuzz-corpus
 build/asan/tests/fuzz/state_chunk_fuzzer -max_total_time=45 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 build/asan/fuzz-corpus tests/fuzz/corpus
+    -artifact_prefix=build/asan/ -print_final_stats=1 build/asan/fuzz-corpus tests/fuzz/corpus
 
 echo "== thread sanitizer: the audio thread against the message thread =="
 cmake -S . -B build/tsan "${sanitized[@]}" -DQEV_SANITIZE=thread
