@@ -26,8 +26,7 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 
 echo "== address and undefined-behaviour sanitizers: unit tests and the state chunk fuzzer =="
 cmake -S . -B build/asan "${sanitized[@]}" -DQEV_SANITIZE=address,undefined -DQEV_BUILD_FUZZERS=ON
-cmake --build build/asan -j"$jobs" --target \
-    engine_tests processor_tests processor_concurrency_tests editor_tests qev_assets_test state_chunk_fuzzer
+cmake --build build/asan -j"$jobs" --target unit_tests
 "${display[@]}" ctest --test-dir build/asan -L unit --output-on-failure -j"$jobs"
 # New inputs go to a corpus inside the build tree, and so does any failing input; the seeds in the
 # repository stay as they are.
