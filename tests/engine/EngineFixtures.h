@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramSignal.h"
 #include "TransformerEngine.h"
 
 #include <memory>
@@ -22,4 +23,16 @@ inline EngineParameters withDrive(double drive, double mix = 1.0, int core = 0, 
     p.core = core;
     p.bypass = bypass;
     return p;
+}
+
+// Runs the program signal through the engine for the given number of frames.
+inline void runProgram(TransformerEngine& engine, ProgramSignal& signal, int frames)
+{
+    for (int n = 0; n < frames; ++n)
+    {
+        double l = 0.0;
+        double r = 0.0;
+        signal.next(l, r);
+        engine.processSample(l, r);
+    }
 }

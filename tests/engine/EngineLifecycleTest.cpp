@@ -122,17 +122,9 @@ TEST(EngineLifecycle, ResetSnapsSmoothersRampsAndGainsToTheTargets)
     ProgramSignal signal(48000.0);
     double l = 0.0;
     double r = 0.0;
-    for (int n = 0; n < 300; ++n)
-    {
-        signal.next(l, r);
-        engine->processSample(l, r);
-    }
+    runProgram(*engine, signal, 300);
     engine->setParameters(withDrive(0.9, 0.35, 1, true));
-    for (int n = 0; n < 50; ++n)
-    {
-        signal.next(l, r);
-        engine->processSample(l, r);
-    }
+    runProgram(*engine, signal, 50);
     // Mid-glide: nothing has arrived yet.
     ASSERT_GT(engine->getSmoothedDrive(), 0.3);
     ASSERT_LT(engine->getSmoothedDrive(), 0.9);

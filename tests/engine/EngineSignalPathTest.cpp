@@ -217,11 +217,7 @@ TEST(EngineGainStaging, StatesShrinkWhenTheDriveFallsAndStayWhenItRises)
         ProgramSignal signal(48000.0);
         double l = 0.0;
         double r = 0.0;
-        for (int n = 0; n < 500; ++n)
-        {
-            signal.next(l, r);
-            engine->processSample(l, r);
-        }
+        runProgram(*engine, signal, 500);
         engine->setParameters(withDrive(c.to));
         int rescaledFrames = 0;
         for (int n = 0; n < 50; ++n)
