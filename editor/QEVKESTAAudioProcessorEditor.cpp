@@ -156,11 +156,7 @@ QEVKESTAAudioProcessorEditor::~QEVKESTAAudioProcessorEditor()
     for (auto& binding : bindings)
     {
         if (binding.gestureActive)
-        {
-            qev::pushNormalisedValue (binding.parameter, static_cast<float> (binding.slider->getValue()), false);
-            binding.parameter->endChangeGesture();
-            binding.gestureActive = false;
-        }
+            closeDragGesture (binding);
 
         binding.slider->onDragStart = nullptr;
         binding.slider->onValueChange = nullptr;

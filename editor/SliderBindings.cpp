@@ -73,14 +73,18 @@ void QEVKESTAAudioProcessorEditor::bindSlider (juce::Slider& slider, const char*
     {
         auto& b = bindings[index];
 
-        if (! b.gestureActive)
-            return;
-
-        qev::pushNormalisedValue (b.parameter, static_cast<float> (b.slider->getValue()), false);
-        b.lastSliderValue = b.slider->getValue();
-        b.parameter->endChangeGesture();
-        b.gestureActive = false;
+        if (b.gestureActive)
+            closeDragGesture (b);
     };
+}
+
+void QEVKESTAAudioProcessorEditor::closeDragGesture (SliderBinding& binding)
+{
+    // The final value joins the drag's gesture, which is still open; then the gesture closes.
+    qev::pushNormalisedValue (binding.parameter, static_cast<float> (binding.slider->getValue()), false);
+    binding.lastSliderValue = binding.slider->getValue();
+    binding.parameter->endChangeGesture();
+    binding.gestureActive = false;
 }
 
 void QEVKESTAAudioProcessorEditor::syncFromParameters()
