@@ -8,6 +8,16 @@ set -euo pipefail
 mode="$1"
 standalone="$2"
 
+# JACK servers register in a shared-memory table in /dev/shm with room for eight, and a server
+# that was killed hard keeps its slot. Where we may, run in a private mount namespace with an
+# empty /dev/shm of our own, so leftovers from elsewhere cannot stop our server from starting.
+if [ -z "${QEV_SMOKE_PRIVATE_SHM:-}" ] && [ "$(id -u)" -eq 0 ] \
+    && unshare --mount --propagation private true 2>/dev/null; then
+    export QEV_SMOKE_PRIVATE_SHM=1
+    exec unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777 qev-shm /dev/shm || true; exec bash "$0" "$@"' "$0" "$@"
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
 fi
@@ -48,7 +58,8 @@ wait_until() {
 
 # A private home (settings) and a private JACK server, so nothing outside the test is touched.
 export HOME="$work/home"
-export JACK_DEFAULT_SERVER="qev-kesta-test-$$"
+# A fixed name: a slot left behind by an earlier run under this name is reclaimed on start.
+export JACK_DEFAULT_SERVER="qev-kesta-test"
 export JACK_NO_AUDIO_RESERVATION=1
 mkdir -p "$HOME/.config"
 
