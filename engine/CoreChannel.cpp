@@ -1,5 +1,6 @@
 #include "CoreChannel.h"
 
+#include "PowerWithFma.h"
 #include "WideSoftClip.h"
 
 #include <algorithm>
@@ -42,6 +43,12 @@ double CoreChannel::negligibleBaseFor(double linear, double scale, double expone
         return 0.0;
     const double powerBound = linear / (scale * exponent) * std::ldexp(1.0, -55);
     return 0.5 * std::pow(powerBound, 1.0 / (exponent - 1.0));
+}
+
+void CoreChannel::setFmaPower(bool enabled)
+{
+    fmaPower = enabled;
+    memoValid = false;
 }
 
 void CoreChannel::updateStepFactor()
@@ -238,7 +245,9 @@ double CoreChannel::coreCurve(double y, double& slope) const
 
     const double a = std::fabs(y);
     const double bounded = std::min(a, powerLawLimit);
-    const double q = bounded < negligiblePowerBase ? 0.0 : std::pow(bounded, p - 1.0);
+    const double q = bounded < negligiblePowerBase ? 0.0
+                     : fmaPower                      ? powerWithFma(bounded, p - 1.0)
+                                                     : std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);
     const double f = (power + c1 * y) + (c3 * y) * ((3.0 * y * b + y * y) + 3.0 * b * b);

@@ -80,6 +80,10 @@ struct CoreChannel
     // precision, so coreCurve skips the power function there.
     double getNegligiblePowerBase() const { return negligiblePowerBase; }
 
+    // Lets coreCurve take its power term from powerWithFma (only on processors with FMA, see
+    // hasAvx2AndFma), which agrees with std::pow to rounding and costs less per call. Off by default.
+    void setFmaPower(bool enabled);
+
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
 
@@ -92,7 +96,9 @@ private:
     double negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
     static double negligibleBaseFor(double linear, double scale, double exponent);
 
-    // The last curve evaluation; valid until the curve constants are rewritten by loadConstants.
+    bool fmaPower = false;
+
+    // The last curve evaluation; valid until the curve constants or the power function change.
     double memoFlux = 0.0;
     double memoCurrent = 0.0;
     double memoSlope = 0.0;

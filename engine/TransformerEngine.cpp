@@ -79,6 +79,8 @@ void TransformerEngine::prepare(double newSampleRate, int newNumChannels, int ov
     }
 
     wideKernels = hasAvx2AndFma();
+    for (CoreChannel& channel : channels)
+        channel.setFmaPower(wideKernels);
 
     smoothCoeff = 1.0 - std::exp(-1.0 / (sampleRate * smoothingSeconds));
     rampStep = 1.0 / (sampleRate * rampSeconds);
