@@ -37,6 +37,12 @@ bool isPlainStateDocument (const void* data, int sizeInBytes)
         && (text.substring (0, firstInstruction).trim().isNotEmpty() || text.indexOf (firstInstruction + 2, "<?") >= 0))
         return false;
 
+    // Nor a document type declaration: the parser expands its entities recursively and without
+    // limit, so one entity that names itself overflows the stack and entities repeating one
+    // another grow without end. A state never has one.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return false;
+
     int openings = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         if (*p == '<' && ++openings > maximumTagOpenings)

@@ -284,6 +284,11 @@ TEST_F (StateChunk, HostileDocumentsAreIgnoredWithoutExhaustingTheStack)
           "<QEVKESTA_STATE program=\"2\"><!-- \xff\xff\xff --><PARAM id=\"drive\" value=\"90\"/></QEVKESTA_STATE>" },
         { "more elements than a state could hold",
           stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 300)).toStdString() },
+        { "an entity that refers to itself",
+          "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><QEVKESTA_STATE>&a;</QEVKESTA_STATE>" },
+        { "an entity that repeats another without end",
+          "<!DOCTYPE x [<!ENTITY a \"xxxxxa;\"> <!ENTITY b \"&xxxxa;&\">]>"
+          "<QEVKESTA_STATE program=\"2\">&b;<PARAM id=\"drive\" value=\"90\"/></QEVKESTA_STATE>" },
     };
 
     for (const auto& [description, text] : cases)
