@@ -78,25 +78,27 @@ void QEVKESTAAudioProcessor::prepareToPlay (double sampleRate, int /*maximumExpe
     const double meterRate = sampleRate > slowestMeterRate ? sampleRate : slowestMeterRate;
     meterDecay = std::exp (-1.0 / (meterRate * meterReleaseSeconds));
 
-    inputPeak = 0.0;
-    outputPeak = 0.0;
-    inputLevelDb.store (silentLevelDb);
-    outputLevelDb.store (silentLevelDb);
+    restartMeters();
 
     setLatencySamples (TransformerEngine::latencyFrames);
 }
 
 void QEVKESTAAudioProcessor::releaseResources() {}
 
+void QEVKESTAAudioProcessor::restartMeters()
+{
+    inputPeak = 0.0;
+    outputPeak = 0.0;
+    inputLevelDb.store (silentLevelDb);
+    outputLevelDb.store (silentLevelDb);
+}
+
 void QEVKESTAAudioProcessor::reset()
 {
     engine.setParameters (readParameters (false));
     engine.reset();
 
-    inputPeak = 0.0;
-    outputPeak = 0.0;
-    inputLevelDb.store (silentLevelDb);
-    outputLevelDb.store (silentLevelDb);
+    restartMeters();
 }
 
 bool QEVKESTAAudioProcessor::supportsDoublePrecisionProcessing() const

@@ -66,6 +66,9 @@ private:
 
     EngineParameters readParameters (bool forceBypass) const;
 
+    // Zeroes both held peaks and publishes silence, as after a fresh start.
+    void restartMeters();
+
     TransformerEngine engine;
     std::atomic<float>* driveValue = nullptr;
     std::atomic<float>* coreValue = nullptr;
