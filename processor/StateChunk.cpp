@@ -29,7 +29,7 @@ int readProgramIndex (const juce::var& property)
         return 0;
 
     constexpr auto last = static_cast<double> (factoryPresets.size() - 1);
-    return clampProgramIndex (static_cast<int> (std::min (value, last)));
+    return static_cast<int> (std::min (value, last));
 }
 } // namespace
 
@@ -61,8 +61,8 @@ void QEVKESTAAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     for (const auto& child : loaded)
     {
-        const auto id = child.getProperty (idProperty).toString();
-        auto* parameter = parameters.getParameter (id);
+        const auto& id = child.getProperty (idProperty);
+        auto* parameter = parameters.getParameter (id.toString());
 
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
@@ -76,7 +76,7 @@ void QEVKESTAAudioProcessor::setStateInformation (const void* data, int sizeInBy
         value = range.snapToLegalValue (juce::jlimit (range.start, range.end, value));
 
         for (auto target : fresh)
-            if (target.getProperty (idProperty) == child.getProperty (idProperty))
+            if (target.getProperty (idProperty) == id)
                 target.setProperty (valueProperty, static_cast<double> (value), nullptr);
     }
 
