@@ -48,10 +48,7 @@ void QEVKESTAAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maximumChunkBytes)
         return;
 
-    if (! isPlainStateDocument (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseScreenedStateDocument (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
