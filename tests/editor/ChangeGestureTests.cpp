@@ -8,11 +8,6 @@ namespace
 class ChangeGestures : public EditorTest
 {
 protected:
-    float normalised (const char* id, float plainValue)
-    {
-        return processor.parameters.getParameter (id)->convertTo0to1 (plainValue);
-    }
-
     // Drags the drive knob with the mouse: upward movement raises it, 300 pixels for the whole range.
     void pressDrive() { drive().mouseDown (mouseEventOn (drive(), grabPoint, grabPoint)); }
     void dragDriveUpBy (float pixels)

@@ -5,18 +5,6 @@ namespace
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
 }
 
-std::ostream& operator<< (std::ostream& out, const HostEvent& event)
-{
-    switch (event.kind)
-    {
-        case HostEvent::begin: return out << "begin(" << event.parameterIndex << ")";
-        case HostEvent::end: return out << "end(" << event.parameterIndex << ")";
-        case HostEvent::value: break;
-    }
-
-    return out << "value(" << event.parameterIndex << ", " << event.normalised << ")";
-}
-
 juce::Component* findComponentById (juce::Component& root, const juce::String& id)
 {
     for (auto* child : root.getChildren())
@@ -54,8 +42,7 @@ juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> po
 void EditorTest::hostSets (const char* id, float plainValue)
 {
     const auto recorded = host.events.size();
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    setPlainValue (processor, id, plainValue);
     host.events.resize (recorded);
 }
 

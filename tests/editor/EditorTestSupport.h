@@ -1,35 +1,35 @@
 #pragma once
 
-#include "QEVKESTAAudioProcessor.h"
+#include "HostRecording.h"
+#include "JuceTestEnvironment.h"
+#include "ProcessorProbes.h"
 #include "QEVKESTAAudioProcessorEditor.h"
 #include "VirtualDisplay.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-// JUCE's message manager, once for the whole test program. Timers never fire on their own here
-// (no message loop runs), so every refresh tick in these tests is an explicit one.
-class JuceGuiEnvironment : public ::testing::Environment
+// JUCE's message manager, once for the whole test program, after the window manager's atoms.
+// Timers never fire on their own here (no message loop runs), so every refresh tick in these tests
+// is an explicit one.
+class JuceGuiEnvironment : public JuceTestEnvironment
 {
 public:
     void SetUp() override
     {
         atoms = std::make_unique<WindowManagerAtoms>();
-        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        JuceTestEnvironment::SetUp();
     }
     void TearDown() override
     {
-        juce.reset();
+        JuceTestEnvironment::TearDown();
         atoms.reset();
     }
 
 private:
     std::unique_ptr<WindowManagerAtoms> atoms;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 
 // The single hook into the editor's private state.
@@ -45,54 +45,6 @@ struct EditorTestAccess
     static Editor::HardwareLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
     static juce::Image& fasciaImage (Editor& e) { return e.fasciaImage; }
     static int timerInterval (Editor& e) { return e.isTimerRunning() ? e.getTimerInterval() : 0; }
-};
-
-// What the host sees of the parameters: gesture begins, values and gesture ends, in order.
-struct HostEvent
-{
-    enum Kind { begin, value, end };
-
-    Kind kind;
-    int parameterIndex;
-    float normalised = 0.0f; // for values only
-
-    bool operator== (const HostEvent& other) const
-    {
-        return kind == other.kind && parameterIndex == other.parameterIndex
-            && (kind != value || normalised == other.normalised);
-    }
-};
-
-std::ostream& operator<< (std::ostream& out, const HostEvent& event);
-
-// Parameter indices as the processor registers them.
-constexpr int driveIndex = 0;
-constexpr int coreIndex = 1;
-constexpr int mixIndex = 2;
-constexpr int bypassIndex = 3;
-
-inline HostEvent beginOf (int index) { return { HostEvent::begin, index }; }
-inline HostEvent valueOf (int index, float normalised) { return { HostEvent::value, index, normalised }; }
-inline HostEvent endOf (int index) { return { HostEvent::end, index }; }
-
-class RecordingListener : public juce::AudioProcessorListener
-{
-public:
-    std::vector<HostEvent> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
-    {
-        events.push_back (valueOf (index, newValue));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back (beginOf (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back (endOf (index));
-    }
 };
 
 // A control of the editor, found by its component ID anywhere below the editor.
@@ -132,7 +84,11 @@ protected:
     juce::ComboBox& presetBox() { return findControl<juce::ComboBox> (*editor, "presets"); }
     juce::Button& bypassButton() { return findControl<juce::Button> (*editor, "bypass"); }
     void tick() { EditorTestAccess::tick (*editor); }
-    float plainValue (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float plainValue (const char* id) const { return getPlainValue (processor, id); }
+    float normalised (const char* id, float plainValue) const
+    {
+        return processor.parameters.getParameter (id)->convertTo0to1 (plainValue);
+    }
 
     // A change made by the host (automation, a restored state): not recorded, since only what the
     // editor sends is under test.

@@ -100,7 +100,6 @@ TEST_F (HostSync, PresetChoiceSendsFourPlainChangesAndShowsTheProgramAtOnce)
 
     presetBox().setSelectedItemIndex (2, juce::sendNotificationSync); // "03 - Steel / Drum Weight"
 
-    auto normalised = [this] (const char* id, float plain) { return processor.parameters.getParameter (id)->convertTo0to1 (plain); };
     EXPECT_EQ (host.events, (std::vector<HostEvent> { valueOf (driveIndex, normalised ("drive", 55.0f)), valueOf (coreIndex, 1.0f),
                                                       valueOf (mixIndex, normalised ("mix", 85.0f)), valueOf (bypassIndex, 0.0f) }));
     EXPECT_EQ (slider ("drive").getValue(), 55.0);

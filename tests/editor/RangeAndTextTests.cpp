@@ -116,9 +116,8 @@ TEST_F (RangeAndText, DoubleClickAndAltClickReturnToTheDefault)
     {
         SCOPED_TRACE (c.id);
         auto& control = slider (c.id);
-        auto* parameter = processor.parameters.getParameter (c.id);
         const auto expectedEvents = std::vector<HostEvent> { beginOf (c.index),
-                                                             valueOf (c.index, parameter->convertTo0to1 (static_cast<float> (c.defaultValue))),
+                                                             valueOf (c.index, normalised (c.id, static_cast<float> (c.defaultValue))),
                                                              endOf (c.index) };
 
         hostSets (c.id, c.moved);

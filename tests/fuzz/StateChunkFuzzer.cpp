@@ -6,7 +6,7 @@
 // plain garbage); odd, as document text wrapped in a correct binary header, so that mutations
 // reach the XML reader instead of dying at the header checks.
 
-#include "QEVKESTAAudioProcessor.h"
+#include "ProcessorProbes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -20,40 +20,6 @@ void require (bool condition)
         __builtin_trap();
 }
 
-float plain (QEVKESTAAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-void requireInRange (QEVKESTAAudioProcessor& processor)
-{
-    for (const char* id : { "drive", "mix" })
-    {
-        const float value = plain (processor, id);
-        require (value >= 0.0f && value <= 100.0f);
-    }
-
-    const float core = plain (processor, "core");
-    require (core == 0.0f || core == 1.0f || core == 2.0f);
-
-    const float bypass = plain (processor, "bypass");
-    require (bypass == 0.0f || bypass == 1.0f);
-
-    const int program = processor.getCurrentProgram();
-    require (program >= 0 && program <= 7);
-}
-
-juce::MemoryBlock wrapAsChunk (const uint8_t* text, size_t size)
-{
-    juce::MemoryBlock chunk;
-    juce::MemoryOutputStream out (chunk, false);
-    out.writeInt (0x21324356); // JUCE's binary XML magic number
-    out.writeInt (static_cast<int> (size + 1));
-    out.write (text, size);
-    out.writeByte (0);
-    out.flush();
-    return chunk;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
@@ -74,21 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const bool asDocument = (data[0] & 1) != 0;
-    const juce::MemoryBlock chunk = asDocument ? wrapAsChunk (data + 1, size - 1)
-                                               : juce::MemoryBlock (data + 1, size - 1);
+    const juce::MemoryBlock chunk = asDocument
+                                        ? chunkAroundText (std::string_view (reinterpret_cast<const char*> (data + 1), size - 1))
+                                        : juce::MemoryBlock (data + 1, size - 1);
 
     QEVKESTAAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
-    requireInRange (processor);
+    require (parametersInRange (processor));
 
     juce::MemoryBlock written;
     processor.getStateInformation (written);
     QEVKESTAAudioProcessor restored;
     restored.setStateInformation (written.getData(), static_cast<int> (written.getSize()));
-    requireInRange (restored);
+    require (parametersInRange (restored));
 
     for (const char* id : { "drive", "core", "mix", "bypass" })
-        require (plain (restored, id) == plain (processor, id));
+        require (getPlainValue (restored, id) == getPlainValue (processor, id));
     require (restored.getCurrentProgram() == processor.getCurrentProgram());
     return 0;
 }

@@ -3,6 +3,7 @@
 // layouts, 32-bit and 64-bit processing and state moved between instances.
 // This program does not link the plug-in's code: everything goes through the VST3 interfaces.
 
+#include "BusesLayout.h"
 #include "JuceTestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -182,20 +183,13 @@ TEST_F (HostedPlugin, ReportsLatencyAndTail)
 TEST_F (HostedPlugin, AcceptsMonoAndStereoOnly)
 {
     using Set = juce::AudioChannelSet;
-    auto layout = [] (const Set& in, const Set& out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
 
-    EXPECT_TRUE (plugin->setBusesLayout (layout (Set::mono(), Set::mono())));
+    EXPECT_TRUE (plugin->setBusesLayout (makeLayout (Set::mono(), Set::mono())));
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 1);
-    EXPECT_TRUE (plugin->setBusesLayout (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (plugin->setBusesLayout (makeLayout (Set::stereo(), Set::stereo())));
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
-    EXPECT_FALSE (plugin->setBusesLayout (layout (Set::mono(), Set::stereo())));
-    EXPECT_FALSE (plugin->setBusesLayout (layout (Set::create5point1(), Set::create5point1())));
+    EXPECT_FALSE (plugin->setBusesLayout (makeLayout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (plugin->setBusesLayout (makeLayout (Set::create5point1(), Set::create5point1())));
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
 }
 
@@ -243,10 +237,7 @@ TEST_F (HostedPlugin, ProcessesSingleAndDoublePrecisionInStereoAndMono)
     checkImpulseComesOutLate<double> (*plugin, *parameter (mixId), 2);
 
     const auto mono = juce::AudioChannelSet::mono();
-    juce::AudioProcessor::BusesLayout monoLayout;
-    monoLayout.inputBuses.add (mono);
-    monoLayout.outputBuses.add (mono);
-    ASSERT_TRUE (plugin->setBusesLayout (monoLayout));
+    ASSERT_TRUE (plugin->setBusesLayout (makeLayout (mono, mono)));
     checkImpulseComesOutLate<double> (*plugin, *parameter (mixId), 1);
 }
 

@@ -13,19 +13,6 @@ namespace
 {
 constexpr int blocksToRun = 600;
 
-void expectParametersInRange (QEVKESTAAudioProcessor& processor)
-{
-    const float drive = getPlainValue (processor, "drive");
-    const float core = getPlainValue (processor, "core");
-    const float mix = getPlainValue (processor, "mix");
-    const float bypass = getPlainValue (processor, "bypass");
-
-    EXPECT_TRUE (drive >= 0.0f && drive <= 100.0f) << drive;
-    EXPECT_TRUE (core == 0.0f || core == 1.0f || core == 2.0f) << core;
-    EXPECT_TRUE (mix >= 0.0f && mix <= 100.0f) << mix;
-    EXPECT_TRUE (bypass == 0.0f || bypass == 1.0f) << bypass;
-    EXPECT_TRUE (processor.getCurrentProgram() >= 0 && processor.getCurrentProgram() <= 7);
-}
 } // namespace
 
 TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadChangesEverything)
@@ -88,5 +75,8 @@ TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadChangesEverything)
 
     EXPECT_EQ (blocksDone.load(), blocksToRun);
     EXPECT_TRUE (levelsStayedInRange.load());
-    expectParametersInRange (processor);
+    EXPECT_TRUE (parametersInRange (processor))
+        << "drive " << getPlainValue (processor, "drive") << ", core " << getPlainValue (processor, "core") << ", mix "
+        << getPlainValue (processor, "mix") << ", bypass " << getPlainValue (processor, "bypass") << ", program "
+        << processor.getCurrentProgram();
 }

@@ -1,7 +1,9 @@
 // The eight factory programs: names, values they apply, clamping and what the host is told.
 
+#include "HostRecording.h"
 #include "ProcessorTestSupport.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -20,21 +22,6 @@ const ProgramCase programs[] = {
     { "03 - Steel / Drum Weight", 55.0f, 2.0f, 85.0f },     { "04 - Nickel / Vocal Body", 48.0f, 0.0f, 65.0f },
     { "05 - Alloy / Bass Current", 62.0f, 1.0f, 100.0f },   { "06 - Steel / Synth Pressure", 76.0f, 2.0f, 100.0f },
     { "07 - Nickel / Core Collapse", 90.0f, 0.0f, 100.0f }, { "08 - Steel / Foundry", 100.0f, 2.0f, 100.0f },
-};
-
-// Records what the processor tells a host: value changes and gestures, in order.
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        changes.emplace_back (index, value);
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
-
-    std::vector<std::pair<int, float>> changes;
-    int gestures = 0;
 };
 
 void expectProgramValues (QEVKESTAAudioProcessor& processor, const ProgramCase& expected)
@@ -97,22 +84,25 @@ TEST (FactoryPrograms, OutOfRangeIndicesAreClamped)
 TEST (FactoryPrograms, SendsFourPlainChangesWithoutGesturesEveryTime)
 {
     QEVKESTAAudioProcessor processor;
-    HostRecorder host;
+    RecordingListener host;
     processor.addListener (&host);
+
+    const auto isValue = [] (const HostEvent& event) { return event.kind == HostEvent::value; };
 
     processor.setCurrentProgram (2);
     const std::vector<std::pair<int, float>> expected { { 0, 0.55f }, { 1, 1.0f }, { 2, 0.85f }, { 3, 0.0f } };
-    ASSERT_EQ (host.changes.size(), expected.size());
+    ASSERT_EQ (host.events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_EQ (host.changes[i].first, expected[i].first);
-        EXPECT_FLOAT_EQ (host.changes[i].second, expected[i].second);
+        EXPECT_TRUE (isValue (host.events[i])) << host.events[i];
+        EXPECT_EQ (host.events[i].parameterIndex, expected[i].first);
+        EXPECT_FLOAT_EQ (host.events[i].normalised, expected[i].second);
     }
 
-    host.changes.clear();
+    host.events.clear();
     processor.setCurrentProgram (2); // already current, values unchanged: all four again
-    EXPECT_EQ (host.changes.size(), 4u);
-    EXPECT_EQ (host.gestures, 0);
+    EXPECT_EQ (host.events.size(), 4u);
+    EXPECT_TRUE (std::all_of (host.events.begin(), host.events.end(), isValue)) << "no gestures";
 
     processor.removeListener (&host);
 }

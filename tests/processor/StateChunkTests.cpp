@@ -255,19 +255,6 @@ TEST_F (StateChunk, ChunkOfExactlyTheLimitIsRead)
     expectValues ({ 90.0f, 1.0f, 70.0f, 1.0f, 2 }, "padded to the limit");
 }
 
-// A binary chunk around any document bytes, valid or not.
-juce::MemoryBlock chunkAroundText (const std::string& text)
-{
-    juce::MemoryBlock chunk;
-    juce::MemoryOutputStream out (chunk, false);
-    out.writeInt (0x21324356); // JUCE's binary XML magic number
-    out.writeInt (static_cast<int> (text.size()));
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    out.flush();
-    return chunk;
-}
-
 juce::String repeated (const char* piece, int count)
 {
     return juce::String::repeatedString (piece, count);
