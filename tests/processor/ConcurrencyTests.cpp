@@ -21,7 +21,7 @@ TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadChangesEverything)
     processor.prepareToPlay (48000.0, 256);
 
     std::atomic<int> blocksDone { 0 };
-    std::atomic<bool> levelsStayedInRange { true };
+    bool levelsStayedInRange = true; // only the message thread reads the levels
 
     std::thread audio (
         [&]
@@ -67,14 +67,14 @@ TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadChangesEverything)
         const float input = processor.inputLevelDb.load();
         const float output = processor.outputLevelDb.load();
         if (! (input >= -120.0f && input <= 1.0f && output >= -120.0f && std::isfinite (output)))
-            levelsStayedInRange.store (false);
+            levelsStayedInRange = false;
         juce::ignoreUnused (processor.bypassActive.load(), processor.getCurrentProgram());
         ++step;
     }
     audio.join();
 
     EXPECT_EQ (blocksDone.load(), blocksToRun);
-    EXPECT_TRUE (levelsStayedInRange.load());
+    EXPECT_TRUE (levelsStayedInRange);
     EXPECT_TRUE (parametersInRange (processor))
         << "drive " << getPlainValue (processor, "drive") << ", core " << getPlainValue (processor, "core") << ", mix "
         << getPlainValue (processor, "mix") << ", bypass " << getPlainValue (processor, "bypass") << ", program "

@@ -11,6 +11,7 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr float notANumberF = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinityF = std::numeric_limits<float>::infinity();
 
+// The parameter classes make getDefaultValue private; the base class has it public.
 float defaultOf (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getDefaultValue();

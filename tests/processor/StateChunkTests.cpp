@@ -58,12 +58,10 @@ protected:
         EXPECT_EQ (actual.program, expected.program) << description;
     }
 
-    void apply (const juce::MemoryBlock& chunk, int size)
+    void apply (const juce::MemoryBlock& chunk)
     {
-        processor.setStateInformation (chunk.getData(), size);
+        processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
     }
-
-    void apply (const juce::MemoryBlock& chunk) { apply (chunk, static_cast<int> (chunk.getSize())); }
 
     QEVKESTAAudioProcessor processor;
 };
@@ -255,22 +253,19 @@ TEST_F (StateChunk, ChunkOfExactlyTheLimitIsRead)
     expectValues ({ 90.0f, 1.0f, 70.0f, 1.0f, 2 }, "padded to the limit");
 }
 
-juce::String repeated (const char* piece, int count)
-{
-    return juce::String::repeatedString (piece, count);
-}
-
 TEST_F (StateChunk, HostileDocumentsAreIgnoredWithoutExhaustingTheStack)
 {
     const std::pair<const char*, std::string> cases[] = {
         { "nested 140000 deep, under the size limit",
-          stateWith ("program=\"2\"", repeated ("<a>", 140000) + repeated ("</a>", 140000)).toStdString() },
+          stateWith ("program=\"2\"",
+                     juce::String::repeatedString ("<a>", 140000) + juce::String::repeatedString ("</a>", 140000))
+              .toStdString() },
         { "a processing instruction followed by text inside the state",
           stateWith ("program=\"2\"", "<?pi?>text<PARAM id=\"drive\" value=\"90\"/>").toStdString() },
         { "malformed UTF-8 in a comment",
           "<QEVKESTA_STATE program=\"2\"><!-- \xff\xff\xff --><PARAM id=\"drive\" value=\"90\"/></QEVKESTA_STATE>" },
         { "more elements than a state could hold",
-          stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 300)).toStdString() },
+          stateWith ("program=\"2\"", juce::String::repeatedString ("<PARAM id=\"gain\" value=\"1\"/>", 300)).toStdString() },
         { "an entity that refers to itself",
           "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><QEVKESTA_STATE>&a;</QEVKESTA_STATE>" },
         { "an entity that repeats another without end",
@@ -290,7 +285,7 @@ TEST_F (StateChunk, HostileDocumentsAreIgnoredWithoutExhaustingTheStack)
 TEST_F (StateChunk, StateWithManyUnknownChildrenIsStillRead)
 {
     apply (chunkAroundText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            + stateWith ("program=\"2\"", repeated ("<PARAM id=\"gain\" value=\"1\"/>", 200)
+                            + stateWith ("program=\"2\"", juce::String::repeatedString ("<PARAM id=\"gain\" value=\"1\"/>", 200)
                                                             + "<PARAM id=\"drive\" value=\"90\"/>")
                                   .toStdString()));
     expectValues ({ 90.0f, 1.0f, 70.0f, 1.0f, 2 }, "200 unknown children");
