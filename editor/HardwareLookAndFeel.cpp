@@ -2,6 +2,7 @@
 
 #include "MakeFont.h"
 #include "Palette.h"
+#include "ParameterIDs.h"
 #include "QEVKESTAAssets.h"
 
 #include <cmath>
@@ -122,8 +123,8 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const auto size = static_cast<float> (std::min (width, height));
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
-    const auto isCore = isControl (slider, "core");
-    const auto isDrive = isControl (slider, "drive");
+    const auto isCore = isControl (slider, ParameterIDs::core);
+    const auto isDrive = isControl (slider, ParameterIDs::drive);
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
@@ -171,7 +172,7 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
 
-    label->setFont (qev::makeFont (isControl (slider, "drive") ? 22.0f : 18.0f, false));
+    label->setFont (qev::makeFont (isControl (slider, ParameterIDs::drive) ? 22.0f : 18.0f, false));
     label->setJustificationType (juce::Justification::centred);
 
     // A label hands colours set on it to the editor it opens while the user types.
@@ -189,7 +190,7 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
 juce::Slider::SliderLayout HardwareLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     const auto width = slider.getWidth();
-    const auto gap = (isControl (slider, "drive") || isControl (slider, "core")) ? 14 : 12;
+    const auto gap = (isControl (slider, ParameterIDs::drive) || isControl (slider, ParameterIDs::core)) ? 14 : 12;
 
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = { 0, 0, width, width };

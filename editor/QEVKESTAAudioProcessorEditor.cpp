@@ -2,6 +2,7 @@
 
 #include "DesignSpace.h"
 #include "ParameterChanges.h"
+#include "ParameterIDs.h"
 #include "PercentageText.h"
 #include "QEVKESTAAssets.h"
 
@@ -21,16 +22,16 @@ struct RotaryControl
 };
 
 const std::array<RotaryControl, 3> rotaryControls { {
-    { "drive", "KESTA",
+    { ParameterIDs::drive, "KESTA",
       "Excites the transformer core. Low settings add gentle density; the final part of the range pushes deep "
       "into magnetic saturation. Automatic level compensation follows the control while preserving core "
       "compression. Shift-drag for fine adjustment. Double-click resets.",
       qev::knobStartAngle, qev::knobEndAngle, 300, true, { 363, 176, 254, 304 } },
-    { "core", "CORE",
+    { ParameterIDs::core, "CORE",
       "Select the core profile: Nickel, Alloy or Steel. Alloy and Steel progressively increase magnetic "
       "headroom. Drag, or use the arrow keys to select a detent.",
       qev::selectorStartAngle, qev::selectorEndAngle, 140, false, { 117, 225, 156, 212 } },
-    { "mix", "MIX",
+    { ParameterIDs::mix, "MIX",
       "Dry/wet blend. 0% is latency-aligned dry input; 100% is the transformer signal with automatic level "
       "compensation. Double-click restores 100%.",
       qev::knobStartAngle, qev::knobEndAngle, 190, true, { 707, 225, 156, 212 } },
@@ -124,12 +125,12 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
     };
 
     panel.addAndMakeVisible (bypassButton);
-    bypassButton.setComponentID ("bypass");
+    bypassButton.setComponentID (ParameterIDs::bypass); // named after its parameter, like the sliders
     bypassButton.setName ("Bypass");
     bypassButton.setTooltip (bypassTooltip);
     bypassButton.setClickingTogglesState (true);
-    bypassParameter = processorRef.parameters.getParameter ("bypass");
-    bypassRawValue = processorRef.parameters.getRawParameterValue ("bypass");
+    bypassParameter = processorRef.parameters.getParameter (ParameterIDs::bypass);
+    bypassRawValue = processorRef.parameters.getRawParameterValue (ParameterIDs::bypass);
 
     bypassButton.onClick = [this]
     {
