@@ -1,5 +1,6 @@
 #include "QEVKESTAAudioProcessorEditor.h"
 
+#include "DesignSpace.h"
 #include "MakeFont.h"
 #include "Palette.h"
 #include "ParameterIDs.h"
@@ -13,8 +14,6 @@ using HardwareLookAndFeel = QEVKESTAAudioProcessorEditor::HardwareLookAndFeel;
 
 const juce::Colour menuBackgroundColour { 0xFF202A28 };
 const juce::Colour menuHighlightColour { 0xFF475048 };
-
-constexpr int selectorFrameCount = 3; // handle at -60, 0 and +60 degrees
 
 // Knob pointer, as fractions of the knob's side.
 constexpr float pointerInnerRadius = 0.265f;
@@ -132,8 +131,8 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     if (isCore && selectorImage.isValid())
     {
         // One frame per material; a proportion halfway between two goes to the even frame.
-        const auto frame = juce::jlimit (0, selectorFrameCount - 1,
-                                         juce::roundToInt (sliderPosProportional * static_cast<float> (selectorFrameCount - 1)));
+        const auto lastFrame = qev::selectorFrameCount - 1;
+        const auto frame = juce::jlimit (0, lastFrame, juce::roundToInt (sliderPosProportional * static_cast<float> (lastFrame)));
         const auto side = selectorImage.getHeight(); // the frames are square
 
         g.drawImage (selectorImage,

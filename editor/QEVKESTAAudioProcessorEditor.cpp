@@ -18,7 +18,7 @@ struct RotaryControl
     float rotaryEndAngle;
     int dragSensitivity;     // pixels of mouse travel for the whole range
     bool showsPercentage;    // drive and mix show "25.0 %"; the core shows the material's name
-    juce::Rectangle<int> bounds; // in the panel's design space
+    qev::ControlArea area;   // in the panel's design space
 };
 
 const std::array<RotaryControl, 3> rotaryControls { {
@@ -26,15 +26,15 @@ const std::array<RotaryControl, 3> rotaryControls { {
       "Excites the transformer core. Low settings add gentle density; the final part of the range pushes deep "
       "into magnetic saturation. Automatic level compensation follows the control while preserving core "
       "compression. Shift-drag for fine adjustment. Double-click resets.",
-      qev::knobStartAngle, qev::knobEndAngle, 300, true, { 363, 176, 254, 304 } },
+      qev::knobStartAngle, qev::knobEndAngle, 300, true, qev::driveArea },
     { ParameterIDs::core, "CORE",
       "Select the core profile: Nickel, Alloy or Steel. Alloy and Steel progressively increase magnetic "
       "headroom. Drag, or use the arrow keys to select a detent.",
-      qev::selectorStartAngle, qev::selectorEndAngle, 140, false, { 117, 225, 156, 212 } },
+      qev::selectorStartAngle, qev::selectorEndAngle, 140, false, qev::coreArea },
     { ParameterIDs::mix, "MIX",
       "Dry/wet blend. 0% is latency-aligned dry input; 100% is the transformer signal with automatic level "
       "compensation. Double-click restores 100%.",
-      qev::knobStartAngle, qev::knobEndAngle, 190, true, { 707, 225, 156, 212 } },
+      qev::knobStartAngle, qev::knobEndAngle, 190, true, qev::mixArea },
 } };
 
 constexpr const char* presetTooltip = "Starting points for subtle density, stronger core compression and extreme "
@@ -175,7 +175,7 @@ void QEVKESTAAudioProcessorEditor::resized()
     panel.setTransform (juce::AffineTransform::scale (qev::panelScale (getWidth())));
 
     for (size_t i = 0; i < rotaryControls.size(); ++i)
-        sliders[i].setBounds (rotaryControls[i].bounds);
+        sliders[i].setBounds (rotaryControls[i].area.bounds());
 
     presetBox.setBounds (presetBoxBounds);
     bypassButton.setBounds (bypassButtonBounds);

@@ -30,7 +30,7 @@ namespace
     {
         // Each screw sits at its own angle, as tightened by hand; seeded so it never changes.
         SeededRandom random (grainSeed ^ 0x5C4E11ull);
-        const auto w = (float) widthUnits, h = (float) heightUnits;
+        const auto w = (float) qev::designWidth, h = (float) qev::designHeight;
         const std::array<std::pair<float, float>, 4> places {
             { { screwInset, screwInset }, { w - screwInset, screwInset },
               { screwInset, h - screwInset }, { w - screwInset, h - screwInset } } };
@@ -110,7 +110,8 @@ namespace
     public:
         Fascia()
             : screws (cornerScrews()),
-              grain (widthUnits * pixelsPerUnit, heightUnits * pixelsPerUnit, grainLength, grainDrift, grainSeed),
+              grain (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit, grainLength, grainDrift,
+                     grainSeed),
               spun (spunAround, (int) std::ceil ((driveRecess.rimRadius + rimRingWidth) * (float) pixelsPerUnit) + 2, 70, 1.0f, grainSeed + 1)
         {
         }
@@ -120,7 +121,7 @@ namespace
         {
             auto h = 0.0f;
 
-            const auto edge = std::min (std::min (u, (float) widthUnits - u), std::min (v, (float) heightUnits - v));
+            const auto edge = std::min (std::min (u, (float) qev::designWidth - u), std::min (v, (float) qev::designHeight - v));
             if (edge < edgeBevelWidth)
             {
                 const auto t = 1.0f - edge / edgeBevelWidth;
@@ -284,8 +285,8 @@ namespace
         /** The lamp lights the upper middle of the plate a little more than its lower corners. */
         static float lampPool (float u, float v)
         {
-            const auto across = (u - 0.5f * (float) widthUnits) / (0.5f * (float) widthUnits);
-            const auto down = v / (float) heightUnits;
+            const auto across = (u - 0.5f * (float) qev::designWidth) / (0.5f * (float) qev::designWidth);
+            const auto down = v / (float) qev::designHeight;
             return 1.06f - 0.10f * down - 0.08f * across * across;
         }
 
@@ -297,7 +298,7 @@ namespace
 juce::Image renderFascia()
 {
     const Fascia fascia;
-    Canvas canvas (widthUnits * pixelsPerUnit, heightUnits * pixelsPerUnit);
+    Canvas canvas (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit);
     forEachPixel (canvas, [&] (int x, int y) { canvas.set (x, y, fascia.colourAt (x, y)); });
     return canvas.toImage (ditherSeed);
 }

@@ -106,11 +106,11 @@ juce::Image renderSelector()
     const KnobBody body (look::selector::shape, side, look::selector::grainSeed);
     const auto centre = 0.5f * (float) side;
 
-    Canvas canvas (side * look::selector::frameCount, side);
+    Canvas canvas (side * qev::selectorFrameCount, side);
 
-    for (int frame = 0; frame < look::selector::frameCount; ++frame)
+    for (int frame = 0; frame < qev::selectorFrameCount; ++frame)
     {
-        const Handle handle (look::selector::handleAnglesDegrees[frame], (float) side);
+        const Handle handle (qev::selectorHandleDegrees[frame], (float) side);
         const auto height = [&] (float dx, float dy) { return body.height (dx, dy) + handle.height (dx, dy); };
         const auto left = frame * side;
 
