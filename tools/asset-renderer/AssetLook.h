@@ -19,8 +19,7 @@ constexpr Rgba fromRgb (std::uint32_t rgb)
              (float) (rgb & 0xffu) / 255.0f, 1.0f };
 }
 
-// The editor's palette, which every material below is chosen to sit with.
-constexpr auto panelBackground = fromRgb (0x101918);
+// The editor's ink, which the selector's index mark is lacquered in.
 constexpr auto ink = fromRgb (qev::inkArgb);
 
 // ---- Materials -------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "FasciaRenderer.h"
 
 #include "AssetLook.h"
-#include "Canvas.h"
 #include "Noise.h"
+#include "RenderImage.h"
 #include "SurfaceNormal.h"
 
 #include <array>
@@ -14,7 +14,6 @@ namespace
 {
     using namespace look::fascia;
 
-    constexpr float pi = 3.14159265358979f;
     constexpr float unitsPerPixel = 1.0f / (float) pixelsPerUnit;
     constexpr std::array<Recess, 3> recesses { coreRecess, driveRecess, mixRecess };
     constexpr int spunAround = 4096;     // samples of the recess floors' spun grain round a circle
@@ -37,7 +36,8 @@ namespace
 
         std::array<Screw, 4> screws {};
         for (size_t i = 0; i < places.size(); ++i)
-            screws[i] = { places[i].first, places[i].second, random.nextBipolar() * pi * 0.25f };
+            screws[i] = { places[i].first, places[i].second,
+                          random.nextBipolar() * juce::MathConstants<float>::pi * 0.25f };
         return screws;
     }
 
@@ -73,7 +73,7 @@ namespace
         }
 
         const auto ring = (d - recess.rimRadius) / rimRingWidth;
-        return ring < 1.0f ? rimRingHeight * std::sin (ring * pi) : 0.0f;
+        return ring < 1.0f ? rimRingHeight * std::sin (ring * juce::MathConstants<float>::pi) : 0.0f;
     }
 
     /** Depth of the cross recess of a screw head as a share of its full depth: V-shaped arms
@@ -265,7 +265,8 @@ namespace
 
         float spunGrain (const Recess& recess, float d, float du, float dv) const
         {
-            const auto around = (std::atan2 (dv, du) + pi) / (2.0f * pi) * (float) spunAround + recess.centreX * 7.0f;
+            const auto turn = (std::atan2 (dv, du) + juce::MathConstants<float>::pi) / (2.0f * juce::MathConstants<float>::pi);
+            const auto around = turn * (float) spunAround + recess.centreX * 7.0f;
             return spun.sample (around, d * (float) pixelsPerUnit);
         }
 
@@ -298,8 +299,7 @@ namespace
 juce::Image renderFascia()
 {
     const Fascia fascia;
-    Canvas canvas (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit);
-    forEachPixel (canvas, [&] (int x, int y) { canvas.set (x, y, fascia.colourAt (x, y)); });
-    return canvas.toImage (ditherSeed);
+    return renderImage (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit, ditherSeed,
+                        [&fascia] (int x, int y) { return fascia.colourAt (x, y); });
 }
 } // namespace qev::assets
