@@ -41,6 +41,9 @@ inline constexpr ControlArea driveArea { 363, 176, 254, 304 };
 inline constexpr ControlArea coreArea { 117, 225, 156, 212 };
 inline constexpr ControlArea mixArea { 707, 225, 156, 212 };
 
+// The value box under each rotary control.
+inline constexpr int valueBoxHeight = 27;
+
 // Areas of the panel that the editor repaints on their own.
 inline const juce::Rectangle<float> materialCaptionArea { 78.0f, 208.0f, 232.0f, 72.0f }; // "NICKEL" to "STEEL"
 inline const juce::Rectangle<float> meterStripArea { 420.0f, 488.0f, 304.0f, 46.0f };     // both meters

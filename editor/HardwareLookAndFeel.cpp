@@ -21,7 +21,6 @@ constexpr float pointerOuterRadius = 0.325f;
 const juce::Point<float> pointerShadowOffset { 0.5f, 0.8f };
 
 constexpr float focusRingDiameter = 0.93f; // of the knob's side
-constexpr int valueBoxHeight = 27;
 constexpr float cornerSize = 3.0f;
 
 bool isControl (const juce::Component& component, const char* id)
@@ -193,6 +192,6 @@ juce::Slider::SliderLayout HardwareLookAndFeel::getSliderLayout (juce::Slider& s
 
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = { 0, 0, width, width };
-    layout.textBoxBounds = { 0, width + gap, width, valueBoxHeight };
+    layout.textBoxBounds = { 0, width + gap, width, qev::valueBoxHeight };
     return layout;
 }

@@ -43,7 +43,6 @@ constexpr const char* bypassTooltip = "Latency-compensated bypass with a short c
 
 // The look-and-feel's slider layout replaces this size; JUCE still wants one.
 constexpr int valueBoxWidth = 120;
-constexpr int valueBoxHeight = 27;
 
 // Velocity mode stays off; Shift held during a drag swaps into it for fine adjustment.
 constexpr double velocitySensitivity = 0.25;
@@ -57,7 +56,8 @@ constexpr int minimumWidth = 800;
 constexpr int minimumHeight = 464;
 constexpr int maximumWidth = 1500;
 constexpr int maximumHeight = 870;
-constexpr double aspectRatio = static_cast<double> (1000.0f / 580.0f); // the design size's quotient, single precision
+// The design size's quotient, taken in single precision.
+constexpr double aspectRatio = static_cast<double> (static_cast<float> (qev::designWidth) / static_cast<float> (qev::designHeight));
 
 constexpr int refreshRateHz = 30;
 } // namespace
@@ -85,7 +85,7 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
         slider.setTooltip (control.description);
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setRotaryParameters (control.rotaryStartAngle, control.rotaryEndAngle, true);
-        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, valueBoxHeight);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, qev::valueBoxHeight);
         slider.setMouseDragSensitivity (control.dragSensitivity);
         slider.setVelocityModeParameters (velocitySensitivity, velocityThreshold, velocityOffset, true,
                                           juce::ModifierKeys::shiftModifier);
