@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The editor is laid out and drawn in the units of a 1000 x 580 panel, scaled as a whole to the
-// editor's width.
+// editor's width. The asset renderer draws the panel images to the same facts.
 namespace qev
 {
 inline constexpr int designWidth = 1000;
@@ -17,6 +17,32 @@ inline constexpr float selectorStartAngle = pi * 5.0f / 3.0f;  // core: 60 degre
 inline constexpr float selectorEndAngle = pi * 7.0f / 3.0f;    // ... to 60 degrees right of up
 inline constexpr float selectorHalfTravel = pi / 3.0f;         // the same travel, measured from straight up
 inline constexpr float hotZoneStartAngle = pi * 2.45f;         // the drive scale's tick 16 of 0..20
+
+// The core selector's image: one square frame per material side by side, its handle turned
+// clockwise from straight up to each detent's angle.
+inline constexpr int selectorFrameCount = 3;
+inline constexpr float selectorHandleDegrees[selectorFrameCount] = { -60.0f, 0.0f, 60.0f };
+
+// The area of a rotary control. The look-and-feel draws the control's image in the square of the
+// area's width at its top and the value box below it; the panel's recess lies under that square.
+struct ControlArea
+{
+    int x, y, width, height;
+
+    constexpr float imageSide() const { return static_cast<float> (width); }
+    constexpr juce::Point<float> imageCentre() const
+    {
+        return { static_cast<float> (x) + 0.5f * imageSide(), static_cast<float> (y) + 0.5f * imageSide() };
+    }
+    juce::Rectangle<int> bounds() const { return { x, y, width, height }; }
+};
+
+inline constexpr ControlArea driveArea { 363, 176, 254, 304 };
+inline constexpr ControlArea coreArea { 117, 225, 156, 212 };
+inline constexpr ControlArea mixArea { 707, 225, 156, 212 };
+
+// The value box under each rotary control.
+inline constexpr int valueBoxHeight = 27;
 
 // Areas of the panel that the editor repaints on their own.
 inline const juce::Rectangle<float> materialCaptionArea { 78.0f, 208.0f, 232.0f, 72.0f }; // "NICKEL" to "STEEL"

@@ -1,7 +1,9 @@
 #include "QEVKESTAAudioProcessorEditor.h"
 
+#include "DesignSpace.h"
 #include "MakeFont.h"
 #include "Palette.h"
+#include "ParameterIDs.h"
 #include "QEVKESTAAssets.h"
 
 #include <cmath>
@@ -13,15 +15,12 @@ using HardwareLookAndFeel = QEVKESTAAudioProcessorEditor::HardwareLookAndFeel;
 const juce::Colour menuBackgroundColour { 0xFF202A28 };
 const juce::Colour menuHighlightColour { 0xFF475048 };
 
-constexpr int selectorFrameCount = 3; // handle at -60, 0 and +60 degrees
-
 // Knob pointer, as fractions of the knob's side.
 constexpr float pointerInnerRadius = 0.265f;
 constexpr float pointerOuterRadius = 0.325f;
 const juce::Point<float> pointerShadowOffset { 0.5f, 0.8f };
 
 constexpr float focusRingDiameter = 0.93f; // of the knob's side
-constexpr int valueBoxHeight = 27;
 constexpr float cornerSize = 3.0f;
 
 bool isControl (const juce::Component& component, const char* id)
@@ -122,8 +121,8 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const auto size = static_cast<float> (std::min (width, height));
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
-    const auto isCore = isControl (slider, "core");
-    const auto isDrive = isControl (slider, "drive");
+    const auto isCore = isControl (slider, ParameterIDs::core);
+    const auto isDrive = isControl (slider, ParameterIDs::drive);
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (1.0f);
@@ -131,8 +130,8 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     if (isCore && selectorImage.isValid())
     {
         // One frame per material; a proportion halfway between two goes to the even frame.
-        const auto frame = juce::jlimit (0, selectorFrameCount - 1,
-                                         juce::roundToInt (sliderPosProportional * static_cast<float> (selectorFrameCount - 1)));
+        const auto lastFrame = qev::selectorFrameCount - 1;
+        const auto frame = juce::jlimit (0, lastFrame, juce::roundToInt (sliderPosProportional * static_cast<float> (lastFrame)));
         const auto side = selectorImage.getHeight(); // the frames are square
 
         g.drawImage (selectorImage,
@@ -171,7 +170,7 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
 
-    label->setFont (qev::makeFont (isControl (slider, "drive") ? 22.0f : 18.0f, false));
+    label->setFont (qev::makeFont (isControl (slider, ParameterIDs::drive) ? 22.0f : 18.0f, false));
     label->setJustificationType (juce::Justification::centred);
 
     // A label hands colours set on it to the editor it opens while the user types.
@@ -189,10 +188,10 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
 juce::Slider::SliderLayout HardwareLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     const auto width = slider.getWidth();
-    const auto gap = (isControl (slider, "drive") || isControl (slider, "core")) ? 14 : 12;
+    const auto gap = (isControl (slider, ParameterIDs::drive) || isControl (slider, ParameterIDs::core)) ? 14 : 12;
 
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = { 0, 0, width, width };
-    layout.textBoxBounds = { 0, width + gap, width, valueBoxHeight };
+    layout.textBoxBounds = { 0, width + gap, width, qev::valueBoxHeight };
     return layout;
 }

@@ -46,7 +46,7 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
     g.drawFittedText (text, area, justification, 1);
 }
 
-void drawScaleTicks (juce::Graphics& g, float centreX, float centreY, float radius, int count,
+void drawScaleTicks (juce::Graphics& g, juce::Point<float> centre, float radius, int count,
                      float startAngle, float endAngle)
 {
     for (int i = 0; i < count; ++i)
@@ -61,8 +61,8 @@ void drawScaleTicks (juce::Graphics& g, float centreX, float centreY, float radi
         const auto cosine = std::cos (angle);
 
         g.setColour (qev::dimColour.withAlpha (major ? 0.9f : 0.5f));
-        g.drawLine (centreX + radius * sine, centreY - radius * cosine,
-                    centreX + (radius + length) * sine, centreY - (radius + length) * cosine,
+        g.drawLine (centre.x + radius * sine, centre.y - radius * cosine,
+                    centre.x + (radius + length) * sine, centre.y - (radius + length) * cosine,
                     major ? 1.3f : 1.0f);
     }
 }
@@ -92,15 +92,16 @@ void QEVKESTAAudioProcessorEditor::paint (juce::Graphics& g)
     drawCaption (g, "NICKEL", { 81, 237, 82, 20 }, 10.5f, materialColour (0), centred, false);
     drawCaption (g, "ALLOY", { 155, 216, 80, 20 }, 10.5f, materialColour (1), centred, false);
     drawCaption (g, "STEEL", { 231, 237, 76, 20 }, 10.5f, materialColour (2), centred, false);
-    drawScaleTicks (g, 195.0f, 303.0f, 73.0f, 3, -qev::selectorHalfTravel, qev::selectorHalfTravel);
+    drawScaleTicks (g, qev::coreArea.imageCentre(), 73.0f, 3, -qev::selectorHalfTravel, qev::selectorHalfTravel);
     drawCaption (g, "MAGNETIC MATERIAL", { 88, 425, 214, 17 }, 10.0f, qev::dimColour, centred, false);
 
     drawCaption (g, "KESTA", { 380, 132, 220, 34 }, 24.0f, qev::amberColour, centred, false);
-    drawScaleTicks (g, 490.0f, 303.0f, 128.0f, 21, qev::knobStartAngle, qev::knobEndAngle);
+    drawScaleTicks (g, qev::driveArea.imageCentre(), 128.0f, 21, qev::knobStartAngle, qev::knobEndAngle);
 
     // The hot zone: the last fifth of the drive's travel, just outside its major ticks.
+    const auto driveCentre = qev::driveArea.imageCentre();
     juce::Path hotZone;
-    hotZone.addCentredArc (490.0f, 303.0f, 139.0f, 139.0f, 0.0f, qev::hotZoneStartAngle, qev::knobEndAngle, true);
+    hotZone.addCentredArc (driveCentre.x, driveCentre.y, 139.0f, 139.0f, 0.0f, qev::hotZoneStartAngle, qev::knobEndAngle, true);
     g.setColour (qev::amberColour.withAlpha (0.6f));
     g.strokePath (hotZone, juce::PathStrokeType (1.2f));
 
@@ -108,7 +109,7 @@ void QEVKESTAAudioProcessorEditor::paint (juce::Graphics& g)
     drawCaption (g, "100", { 578, 399, 35, 20 }, 11.0f, qev::amberColour, centred, false);
 
     drawCaption (g, "MIX", { 715, 167, 140, 26 }, 18.0f, qev::inkColour, centred, false);
-    drawScaleTicks (g, 785.0f, 303.0f, 80.0f, 11, qev::knobStartAngle, qev::knobEndAngle);
+    drawScaleTicks (g, qev::mixArea.imageCentre(), 80.0f, 11, qev::knobStartAngle, qev::knobEndAngle);
     drawCaption (g, "DRY / WET", { 678, 425, 214, 17 }, 10.0f, qev::dimColour, centred, false);
 
     drawCaption (g, "PRESET", { 67, 501, 51, 20 }, 10.5f, qev::dimColour, left, false);

@@ -2,6 +2,7 @@
 
 #include "DesignSpace.h"
 #include "ParameterChanges.h"
+#include "ParameterIDs.h"
 #include "PercentageText.h"
 #include "QEVKESTAAssets.h"
 
@@ -17,23 +18,23 @@ struct RotaryControl
     float rotaryEndAngle;
     int dragSensitivity;     // pixels of mouse travel for the whole range
     bool showsPercentage;    // drive and mix show "25.0 %"; the core shows the material's name
-    juce::Rectangle<int> bounds; // in the panel's design space
+    qev::ControlArea area;   // in the panel's design space
 };
 
 const std::array<RotaryControl, 3> rotaryControls { {
-    { "drive", "KESTA",
+    { ParameterIDs::drive, "KESTA",
       "Excites the transformer core. Low settings add gentle density; the final part of the range pushes deep "
       "into magnetic saturation. Automatic level compensation follows the control while preserving core "
       "compression. Shift-drag for fine adjustment. Double-click resets.",
-      qev::knobStartAngle, qev::knobEndAngle, 300, true, { 363, 176, 254, 304 } },
-    { "core", "CORE",
+      qev::knobStartAngle, qev::knobEndAngle, 300, true, qev::driveArea },
+    { ParameterIDs::core, "CORE",
       "Select the core profile: Nickel, Alloy or Steel. Alloy and Steel progressively increase magnetic "
       "headroom. Drag, or use the arrow keys to select a detent.",
-      qev::selectorStartAngle, qev::selectorEndAngle, 140, false, { 117, 225, 156, 212 } },
-    { "mix", "MIX",
+      qev::selectorStartAngle, qev::selectorEndAngle, 140, false, qev::coreArea },
+    { ParameterIDs::mix, "MIX",
       "Dry/wet blend. 0% is latency-aligned dry input; 100% is the transformer signal with automatic level "
       "compensation. Double-click restores 100%.",
-      qev::knobStartAngle, qev::knobEndAngle, 190, true, { 707, 225, 156, 212 } },
+      qev::knobStartAngle, qev::knobEndAngle, 190, true, qev::mixArea },
 } };
 
 constexpr const char* presetTooltip = "Starting points for subtle density, stronger core compression and extreme "
@@ -42,7 +43,6 @@ constexpr const char* bypassTooltip = "Latency-compensated bypass with a short c
 
 // The look-and-feel's slider layout replaces this size; JUCE still wants one.
 constexpr int valueBoxWidth = 120;
-constexpr int valueBoxHeight = 27;
 
 // Velocity mode stays off; Shift held during a drag swaps into it for fine adjustment.
 constexpr double velocitySensitivity = 0.25;
@@ -56,7 +56,8 @@ constexpr int minimumWidth = 800;
 constexpr int minimumHeight = 464;
 constexpr int maximumWidth = 1500;
 constexpr int maximumHeight = 870;
-constexpr double aspectRatio = static_cast<double> (1000.0f / 580.0f); // the design size's quotient, single precision
+// The design size's quotient, taken in single precision.
+constexpr double aspectRatio = static_cast<double> (static_cast<float> (qev::designWidth) / static_cast<float> (qev::designHeight));
 
 constexpr int refreshRateHz = 30;
 } // namespace
@@ -84,7 +85,7 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
         slider.setTooltip (control.description);
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setRotaryParameters (control.rotaryStartAngle, control.rotaryEndAngle, true);
-        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, valueBoxHeight);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, qev::valueBoxHeight);
         slider.setMouseDragSensitivity (control.dragSensitivity);
         slider.setVelocityModeParameters (velocitySensitivity, velocityThreshold, velocityOffset, true,
                                           juce::ModifierKeys::shiftModifier);
@@ -124,12 +125,12 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
     };
 
     panel.addAndMakeVisible (bypassButton);
-    bypassButton.setComponentID ("bypass");
+    bypassButton.setComponentID (ParameterIDs::bypass); // named after its parameter, like the sliders
     bypassButton.setName ("Bypass");
     bypassButton.setTooltip (bypassTooltip);
     bypassButton.setClickingTogglesState (true);
-    bypassParameter = processorRef.parameters.getParameter ("bypass");
-    bypassRawValue = processorRef.parameters.getRawParameterValue ("bypass");
+    bypassParameter = processorRef.parameters.getParameter (ParameterIDs::bypass);
+    bypassRawValue = processorRef.parameters.getRawParameterValue (ParameterIDs::bypass);
 
     bypassButton.onClick = [this]
     {
@@ -174,7 +175,7 @@ void QEVKESTAAudioProcessorEditor::resized()
     panel.setTransform (juce::AffineTransform::scale (qev::panelScale (getWidth())));
 
     for (size_t i = 0; i < rotaryControls.size(); ++i)
-        sliders[i].setBounds (rotaryControls[i].bounds);
+        sliders[i].setBounds (rotaryControls[i].area.bounds());
 
     presetBox.setBounds (presetBoxBounds);
     bypassButton.setBounds (bypassButtonBounds);

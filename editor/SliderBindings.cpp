@@ -7,6 +7,7 @@
 #include "ApproximatelyEqual.h"
 #include "DesignSpace.h"
 #include "ParameterChanges.h"
+#include "ParameterIDs.h"
 
 #include <cmath>
 
@@ -104,7 +105,7 @@ void QEVKESTAAudioProcessorEditor::syncFromParameters()
         if (std::isfinite (raw))
         {
             // The material captions follow the core slider; the slider repaints itself.
-            if (binding.slider->getComponentID() == "core" && raw != static_cast<float> (binding.slider->getValue()))
+            if (binding.slider->getComponentID() == ParameterIDs::core && raw != static_cast<float> (binding.slider->getValue()))
                 repaint (qev::toEditorPixels (qev::materialCaptionArea, getWidth()));
 
             binding.slider->setValue (static_cast<double> (raw), juce::dontSendNotification);

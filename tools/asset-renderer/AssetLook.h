@@ -1,8 +1,12 @@
 #pragma once
 
 // The description the panel images are rendered from: sizes, geometry, materials and seeds.
-// Change a value here and run the renderer again to change the look.
+// Change a value here and run the renderer again to change the look. The panel's size, the
+// controls' places and sizes, the selector's frames and the ink colour are the editor's own
+// (DesignSpace.h, Palette.h), so the images always fit the editor that draws them.
 
+#include "DesignSpace.h"
+#include "Palette.h"
 #include "Shading.h"
 
 #include <cstdint>
@@ -15,9 +19,8 @@ constexpr Rgba fromRgb (std::uint32_t rgb)
              (float) (rgb & 0xffu) / 255.0f, 1.0f };
 }
 
-// The editor's palette, which every material below is chosen to sit with.
-constexpr auto panelBackground = fromRgb (0x101918);
-constexpr auto ink = fromRgb (0xDCE0D6);
+// The editor's ink, which the selector's index mark is lacquered in.
+constexpr auto ink = fromRgb (qev::inkArgb);
 
 // ---- Materials -------------------------------------------------------------------------------
 
@@ -40,12 +43,11 @@ constexpr Material handleFinish { fromRgb (0x2A3230), fromRgb (0x9AA5A1), 30.0f,
 /** Light lacquer of the selector's index mark. */
 constexpr Material indexLacquer { ink, fromRgb (0xFFFFFF), 40.0f, 0.35f, 0.10f };
 
-// ---- Panel background, in design units of the 1000 x 580 panel -------------------------------
+// ---- Panel background, in the editor's design units ------------------------------------------
 
 namespace fascia
 {
     constexpr int pixelsPerUnit = 3;
-    constexpr int widthUnits = 1000, heightUnits = 580;
 
     constexpr float edgeBevelWidth = 4.0f, edgeBevelDrop = 2.5f; // rounded edge of the plate
 
@@ -56,9 +58,13 @@ namespace fascia
     {
         float centreX, centreY, floorRadius, rimRadius, controlSide;
     };
-    constexpr Recess coreRecess { 195.0f, 303.0f, 62.0f, 67.5f, 156.0f };    // ticks from 73
-    constexpr Recess driveRecess { 490.0f, 303.0f, 114.5f, 122.5f, 254.0f }; // ticks from 128
-    constexpr Recess mixRecess { 785.0f, 303.0f, 70.5f, 76.0f, 156.0f };     // ticks from 80
+    constexpr Recess recessUnder (const qev::ControlArea& control, float floorRadius, float rimRadius)
+    {
+        return { control.imageCentre().x, control.imageCentre().y, floorRadius, rimRadius, control.imageSide() };
+    }
+    constexpr Recess coreRecess = recessUnder (qev::coreArea, 62.0f, 67.5f);     // ticks from 73
+    constexpr Recess driveRecess = recessUnder (qev::driveArea, 114.5f, 122.5f); // ticks from 128
+    constexpr Recess mixRecess = recessUnder (qev::mixArea, 70.5f, 76.0f);       // ticks from 80
     constexpr float recessDepth = 4.0f;
     /** The bronze ring inlaid in the plate round each recess, just outside its chamfer. */
     constexpr float rimRingWidth = 1.6f, rimRingHeight = 0.45f;
@@ -111,9 +117,7 @@ namespace knob
 
 namespace selector
 {
-    constexpr int frameSide = 512;
-    constexpr int frameCount = 3;
-    constexpr float handleAnglesDegrees[frameCount] = { -60.0f, 0.0f, 60.0f }; // clockwise from up
+    constexpr int frameSide = 512; // qev::selectorFrameCount frames, handles at qev::selectorHandleDegrees
 
     constexpr KnobShape shape { 0.318f, 0.330f, 0.372f, 0.388f,
                                 0.060f, 0.010f, 0.016f, 0.009f,

@@ -1,8 +1,8 @@
 #include "FasciaRenderer.h"
 
 #include "AssetLook.h"
-#include "Canvas.h"
 #include "Noise.h"
+#include "RenderImage.h"
 #include "SurfaceNormal.h"
 
 #include <array>
@@ -14,7 +14,6 @@ namespace
 {
     using namespace look::fascia;
 
-    constexpr float pi = 3.14159265358979f;
     constexpr float unitsPerPixel = 1.0f / (float) pixelsPerUnit;
     constexpr std::array<Recess, 3> recesses { coreRecess, driveRecess, mixRecess };
     constexpr int spunAround = 4096;     // samples of the recess floors' spun grain round a circle
@@ -30,14 +29,15 @@ namespace
     {
         // Each screw sits at its own angle, as tightened by hand; seeded so it never changes.
         SeededRandom random (grainSeed ^ 0x5C4E11ull);
-        const auto w = (float) widthUnits, h = (float) heightUnits;
+        const auto w = (float) qev::designWidth, h = (float) qev::designHeight;
         const std::array<std::pair<float, float>, 4> places {
             { { screwInset, screwInset }, { w - screwInset, screwInset },
               { screwInset, h - screwInset }, { w - screwInset, h - screwInset } } };
 
         std::array<Screw, 4> screws {};
         for (size_t i = 0; i < places.size(); ++i)
-            screws[i] = { places[i].first, places[i].second, random.nextBipolar() * pi * 0.25f };
+            screws[i] = { places[i].first, places[i].second,
+                          random.nextBipolar() * juce::MathConstants<float>::pi * 0.25f };
         return screws;
     }
 
@@ -73,7 +73,7 @@ namespace
         }
 
         const auto ring = (d - recess.rimRadius) / rimRingWidth;
-        return ring < 1.0f ? rimRingHeight * std::sin (ring * pi) : 0.0f;
+        return ring < 1.0f ? rimRingHeight * std::sin (ring * juce::MathConstants<float>::pi) : 0.0f;
     }
 
     /** Depth of the cross recess of a screw head as a share of its full depth: V-shaped arms
@@ -110,7 +110,8 @@ namespace
     public:
         Fascia()
             : screws (cornerScrews()),
-              grain (widthUnits * pixelsPerUnit, heightUnits * pixelsPerUnit, grainLength, grainDrift, grainSeed),
+              grain (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit, grainLength, grainDrift,
+                     grainSeed),
               spun (spunAround, (int) std::ceil ((driveRecess.rimRadius + rimRingWidth) * (float) pixelsPerUnit) + 2, 70, 1.0f, grainSeed + 1)
         {
         }
@@ -120,7 +121,7 @@ namespace
         {
             auto h = 0.0f;
 
-            const auto edge = std::min (std::min (u, (float) widthUnits - u), std::min (v, (float) heightUnits - v));
+            const auto edge = std::min (std::min (u, (float) qev::designWidth - u), std::min (v, (float) qev::designHeight - v));
             if (edge < edgeBevelWidth)
             {
                 const auto t = 1.0f - edge / edgeBevelWidth;
@@ -264,7 +265,8 @@ namespace
 
         float spunGrain (const Recess& recess, float d, float du, float dv) const
         {
-            const auto around = (std::atan2 (dv, du) + pi) / (2.0f * pi) * (float) spunAround + recess.centreX * 7.0f;
+            const auto turn = (std::atan2 (dv, du) + juce::MathConstants<float>::pi) / (2.0f * juce::MathConstants<float>::pi);
+            const auto around = turn * (float) spunAround + recess.centreX * 7.0f;
             return spun.sample (around, d * (float) pixelsPerUnit);
         }
 
@@ -284,8 +286,8 @@ namespace
         /** The lamp lights the upper middle of the plate a little more than its lower corners. */
         static float lampPool (float u, float v)
         {
-            const auto across = (u - 0.5f * (float) widthUnits) / (0.5f * (float) widthUnits);
-            const auto down = v / (float) heightUnits;
+            const auto across = (u - 0.5f * (float) qev::designWidth) / (0.5f * (float) qev::designWidth);
+            const auto down = v / (float) qev::designHeight;
             return 1.06f - 0.10f * down - 0.08f * across * across;
         }
 
@@ -297,8 +299,7 @@ namespace
 juce::Image renderFascia()
 {
     const Fascia fascia;
-    Canvas canvas (widthUnits * pixelsPerUnit, heightUnits * pixelsPerUnit);
-    forEachPixel (canvas, [&] (int x, int y) { canvas.set (x, y, fascia.colourAt (x, y)); });
-    return canvas.toImage (ditherSeed);
+    return renderImage (qev::designWidth * pixelsPerUnit, qev::designHeight * pixelsPerUnit, ditherSeed,
+                        [&fascia] (int x, int y) { return fascia.colourAt (x, y); });
 }
 } // namespace qev::assets

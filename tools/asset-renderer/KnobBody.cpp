@@ -6,7 +6,6 @@ namespace qev::assets
 {
 namespace
 {
-    constexpr float pi = 3.14159265358979f;
     constexpr int grainAround = 4096; // samples of the spun grain around the circle
     constexpr float grainStrength = 0.07f;
     constexpr float spunSheen = 0.40f; // strength of the two bright wedges of a spun finish
@@ -37,7 +36,7 @@ float KnobBody::height (float dx, float dy) const noexcept
     if (r <= bevelRadius)
     {
         const auto t = (r - faceRadius) / (bevelRadius - faceRadius);
-        return faceHeight - bevelDrop * (1.0f - std::cos (t * pi * 0.5f));
+        return faceHeight - bevelDrop * (1.0f - std::cos (t * juce::MathConstants<float>::pi * 0.5f));
     }
 
     const auto skirtTop = faceHeight - bevelDrop;
@@ -46,14 +45,15 @@ float KnobBody::height (float dx, float dy) const noexcept
     {
         const auto t = (r - bevelRadius) / (skirtRadius - bevelRadius);
         const auto flare = 1.0f - (1.0f - t) * (1.0f - t);
-        const auto knurl = knurlDepth * std::cos ((float) shape.knurlCount * std::atan2 (dy, dx)) * std::sin (t * pi);
+        const auto knurl = knurlDepth * std::cos ((float) shape.knurlCount * std::atan2 (dy, dx))
+                           * std::sin (t * juce::MathConstants<float>::pi);
         return skirtTop - (skirtTop - skirtFootHeight) * flare + knurl;
     }
 
     if (r <= rimRadius)
     {
         const auto t = (r - skirtRadius) / (rimRadius - skirtRadius);
-        return skirtFootHeight * (1.0f - t) + rimHeight * std::sin (t * pi);
+        return skirtFootHeight * (1.0f - t) + rimHeight * std::sin (t * juce::MathConstants<float>::pi);
     }
 
     return 0.0f;
@@ -66,8 +66,8 @@ float KnobBody::coverage (float dx, float dy) const noexcept
 
 float KnobBody::spunGrain (float dx, float dy, float radius) const noexcept
 {
-    const auto around = (std::atan2 (dy, dx) + pi) / (2.0f * pi) * (float) grainAround;
-    return grain.sample (around, radius);
+    const auto turn = (std::atan2 (dy, dx) + juce::MathConstants<float>::pi) / (2.0f * juce::MathConstants<float>::pi);
+    return grain.sample (turn * (float) grainAround, radius);
 }
 
 Rgba KnobBody::shadeAt (float dx, float dy, Vec3 normal, float lit, float occlusion) const noexcept

@@ -24,7 +24,19 @@ public:
     /** Opacity of the soft shadow the knob throws on the panel, away from the lamp. */
     float dropShadow (float dx, float dy) const noexcept;
 
-    float getFaceRadius() const noexcept { return faceRadius; }
+    /** A pixel of a control image: the knob's drop shadow on a transparent ground and over it,
+        as far as the knob covers the pixel, the opaque colour that surfaceColour() gives there. */
+    template <typename SurfaceColour>
+    Rgba composite (float dx, float dy, const SurfaceColour& surfaceColour) const
+    {
+        const Rgba shadow { 0.0f, 0.0f, 0.0f, dropShadow (dx, dy) };
+        const auto covered = coverage (dx, dy);
+
+        if (covered <= 0.0f)
+            return shadow;
+
+        return over (withAlpha (surfaceColour(), covered), shadow);
+    }
 
 private:
     float spunGrain (float dx, float dy, float radius) const noexcept;

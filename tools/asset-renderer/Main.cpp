@@ -1,14 +1,13 @@
 // Renders the panel images into a folder and, when asked, the panel preview picture.
 //   qev_render_assets <assets folder> [<preview.png>]
 
+#include "DesignSpace.h"
 #include "PanelPreview.h"
 
 #include <iostream>
 
 namespace
 {
-constexpr int previewWidth = 1000; // the editor's default width
-
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -46,8 +45,9 @@ int main (int argc, char* argv[])
               && writePng (assets.knob, folder.getChildFile ("qev_kesta_knob.png"))
               && writePng (assets.selector, folder.getChildFile ("qev_kesta_selector.png"));
 
+    // The preview at the editor's default width.
     if (ok && argc == 3)
-        ok = writePng (qev::assets::composePreview (assets, previewWidth),
+        ok = writePng (qev::assets::composePreview (assets, qev::designWidth),
                        juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     return ok ? 0 : 1;

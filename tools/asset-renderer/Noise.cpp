@@ -53,10 +53,7 @@ namespace
 
         row.swap (scratch);
     }
-} // namespace
 
-namespace
-{
     void scaleToUnitSpread (std::vector<float>& field)
     {
         double sumOfSquares = 0.0;

@@ -34,9 +34,6 @@ class StreakField
 public:
     StreakField (int width, int height, int streakLength, float rowDrift, std::uint64_t seed);
 
-    int getWidth() const noexcept { return width; }
-    int getHeight() const noexcept { return height; }
-
     float at (int x, int y) const noexcept { return values[(std::size_t) y * (std::size_t) width + (std::size_t) x]; }
 
     /** Bilinear look-up; x wraps round, y is clamped to the field. */

@@ -15,13 +15,13 @@ RenderedAssets renderAssets()
 juce::Image composePreview (const RenderedAssets& assets, int width)
 {
     using namespace look::fascia;
-    const auto scale = (float) width / (float) widthUnits;
-    juce::Image preview (juce::Image::ARGB, width, juce::roundToInt ((float) heightUnits * scale), true);
+    const auto scale = (float) width / (float) qev::designWidth;
+    juce::Image preview (juce::Image::ARGB, width, juce::roundToInt ((float) qev::designHeight * scale), true);
 
     juce::Graphics g (preview);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (assets.fascia, { 0.0f, 0.0f, (float) widthUnits, (float) heightUnits }, juce::RectanglePlacement::stretchToFit);
+    g.drawImage (assets.fascia, { 0.0f, 0.0f, (float) qev::designWidth, (float) qev::designHeight }, juce::RectanglePlacement::stretchToFit);
 
     const auto square = [] (const Recess& recess)
     {

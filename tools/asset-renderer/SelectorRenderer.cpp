@@ -1,24 +1,23 @@
 #include "SelectorRenderer.h"
 
-#include "Canvas.h"
 #include "KnobBody.h"
+#include "RenderImage.h"
 #include "SurfaceNormal.h"
 
 #include <cmath>
+#include <vector>
 
 namespace qev::assets
 {
 namespace
 {
-    constexpr float degreesToRadians = 3.14159265358979f / 180.0f;
-
     /** The bar handle of one frame, turned to its angle, in pixels from the knob's centre. */
     class Handle
     {
     public:
         Handle (float angleDegrees, float side)
-            : alongX (std::sin (angleDegrees * degreesToRadians)),
-              alongY (-std::cos (angleDegrees * degreesToRadians)),
+            : alongX (std::sin (juce::degreesToRadians (angleDegrees))),
+              alongY (-std::cos (juce::degreesToRadians (angleDegrees))),
               tailRadius (look::selector::handleTailRadius * side),
               tipRadius (look::selector::handleTipRadius * side),
               tailCentre (-(look::selector::handleTailReach * side - tailRadius)),
@@ -106,29 +105,20 @@ juce::Image renderSelector()
     const KnobBody body (look::selector::shape, side, look::selector::grainSeed);
     const auto centre = 0.5f * (float) side;
 
-    Canvas canvas (side * look::selector::frameCount, side);
+    std::vector<Handle> handles;
+    for (const auto angle : qev::selectorHandleDegrees)
+        handles.emplace_back (angle, (float) side);
 
-    for (int frame = 0; frame < look::selector::frameCount; ++frame)
+    // One pass over the strip: the column picks the frame, and so the handle's angle.
+    return renderImage (side * qev::selectorFrameCount, side, look::selector::ditherSeed, [&] (int x, int y)
     {
-        const Handle handle (look::selector::handleAnglesDegrees[frame], (float) side);
-        const auto height = [&] (float dx, float dy) { return body.height (dx, dy) + handle.height (dx, dy); };
-        const auto left = frame * side;
+        const auto frame = x / side;
+        const auto& handle = handles[(size_t) frame];
+        const auto height = [&] (float hx, float hy) { return body.height (hx, hy) + handle.height (hx, hy); };
+        const auto dx = (float) (x - frame * side) + 0.5f - centre, dy = (float) y + 0.5f - centre;
 
-        forEachPixel (canvas, [&] (int x, int y)
+        return body.composite (dx, dy, [&]
         {
-            if (x < left || x >= left + side)
-                return;
-
-            const auto dx = (float) (x - left) + 0.5f - centre, dy = (float) y + 0.5f - centre;
-            const Rgba shadow { 0.0f, 0.0f, 0.0f, body.dropShadow (dx, dy) };
-            const auto coverage = body.coverage (dx, dy);
-
-            if (coverage <= 0.0f)
-            {
-                canvas.set (x, y, shadow);
-                return;
-            }
-
             const auto normal = surfaceNormal (height, dx, dy);
             const auto outline = handle.distance (dx, dy);
             Rgba colour;
@@ -149,10 +139,8 @@ juce::Image renderSelector()
                 colour = outline < 0.5f ? mix (colour, face, clamp01 (outline + 0.5f)) : face;
             }
 
-            canvas.set (x, y, over (withAlpha (colour, coverage), shadow));
+            return colour;
         });
-    }
-
-    return canvas.toImage (look::selector::ditherSeed);
+    });
 }
 } // namespace qev::assets

@@ -4,7 +4,7 @@
 
 namespace qev::assets
 {
-/** The material selector: look::selector::frameCount square frames side by side, each the
+/** The material selector: qev::selectorFrameCount square frames side by side, each the
     knob with its bar handle turned to that frame's angle, on a transparent ground. */
 juce::Image renderSelector();
 } // namespace qev::assets
