@@ -83,11 +83,11 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
     upLeft[up] = upLeft[up + upRingFrames] = left;
     upRight[up] = upRight[up + upRingFrames] = right;
 
-    // Interpolation of every phase at once: phase s sums interpCoeffs[s + j F] times the frame j back.
+    // Interpolation of the F phases at once: phase s sums interpCoeffs[s + j F] times the frame j back.
     // Only the products with real (not zero-stuffed) input samples are formed.
     double sumL[phases];
     double sumR[phases];
-    filterKernels::polyphaseSums(wideKernels, polyphase, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
+    filterKernels::polyphaseSums(wideKernels, polyphase, factor, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
 
     // The clipper holds no state: clip all phases first, then run the stateful core phase by phase.
     for (int s = 0; s < factor; ++s)
