@@ -45,9 +45,9 @@ double CoreChannel::negligibleBaseFor(double linear, double scale, double expone
     return 0.5 * std::pow(powerBound, 1.0 / (exponent - 1.0));
 }
 
-void CoreChannel::setFmaPower(bool enabled)
+void CoreChannel::setWideKernels(bool enabled)
 {
-    fmaPower = enabled;
+    wideKernels = enabled;
     memoValid = false;
 }
 
@@ -210,9 +210,9 @@ double CoreChannel::softClip(double x) const
     return x;
 }
 
-void CoreChannel::softClipBlock(double* values, int count, bool wide) const
+void CoreChannel::softClipBlock(double* values, int count) const
 {
-    if (wide)
+    if (wideKernels)
     {
         softClipWide(*this, values, nullptr, count);
         return;
@@ -222,17 +222,17 @@ void CoreChannel::softClipBlock(double* values, int count, bool wide) const
 }
 
 void CoreChannel::softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
-                                    double* rightValues, int count, bool wide)
+                                    double* rightValues, int count)
 {
     const bool sameClipper = left.clipLevel == right.clipLevel && left.clipKnee == right.clipKnee
                              && left.clipAsymmetry == right.clipAsymmetry;
-    if (wide && sameClipper)
+    if (left.wideKernels && right.wideKernels && sameClipper)
     {
         softClipWide(left, leftValues, rightValues, count);
         return;
     }
-    left.softClipBlock(leftValues, count, wide);
-    right.softClipBlock(rightValues, count, wide);
+    left.softClipBlock(leftValues, count);
+    right.softClipBlock(rightValues, count);
 }
 
 double CoreChannel::coreCurve(double y, double& slope) const
@@ -246,7 +246,7 @@ double CoreChannel::coreCurve(double y, double& slope) const
     const double a = std::fabs(y);
     const double bounded = std::min(a, powerLawLimit);
     const double q = bounded < negligiblePowerBase ? 0.0
-                     : fmaPower                      ? powerWithFma(bounded, p - 1.0)
+                     : wideKernels                   ? powerWithFma(bounded, p - 1.0)
                                                      : std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);

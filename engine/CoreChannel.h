@@ -57,12 +57,13 @@ struct CoreChannel
 
     // The same arithmetic, arranged so that independent solves overlap.
     // Clips `count` values in place; the clipper holds no state, so a frame's phases can go together.
-    // `wide` selects the AVX2 version (see hasAvx2AndFma), which agrees to rounding.
+    // With wide kernels on, the AVX2 version runs, which agrees to rounding.
     static constexpr int maxClipBlock = 16;
-    void softClipBlock(double* values, int count, bool wide) const;
-    // Both channels' blocks; when their clip constants agree the wide version takes them in one pass.
+    void softClipBlock(double* values, int count) const;
+    // Both channels' blocks; when both use wide kernels and their clip constants agree, the wide version
+    // takes them in one pass.
     static void softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
-                                  double* rightValues, int count, bool wide);
+                                  double* rightValues, int count);
     // The rest of the wet step (core, DC blocker, output scale) for an already clipped sample.
     double processClipped(double clipped, double coreDrive, double outputScale);
     // The same for two channels, their core solves in lockstep.
@@ -80,9 +81,12 @@ struct CoreChannel
     // precision, so coreCurve skips the power function there.
     double getNegligiblePowerBase() const { return negligiblePowerBase; }
 
-    // Lets coreCurve take its power term from powerWithFma (only on processors with FMA, see
-    // hasAvx2AndFma), which agrees with std::pow to rounding and costs less per call. Off by default.
-    void setFmaPower(bool enabled);
+    // Wide kernels, only for processors with AVX2 and FMA (see hasAvx2AndFma; the engine sets this once
+    // when prepared): the block clippers take the AVX2 clipper, coreCurve takes its power term from
+    // powerWithFma, and the oversampler running this channel takes its AVX2 filter kernels. Each agrees
+    // with the portable version to rounding and costs less. Off by default.
+    void setWideKernels(bool enabled);
+    bool usesWideKernels() const { return wideKernels; }
 
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
@@ -96,7 +100,7 @@ private:
     double negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
     static double negligibleBaseFor(double linear, double scale, double exponent);
 
-    bool fmaPower = false;
+    bool wideKernels = false;
 
     // The last curve evaluation; valid until the curve constants or the power function change.
     double memoFlux = 0.0;

@@ -1,6 +1,5 @@
 #include "Oversampler.h"
 
-#include "CpuFeatures.h"
 #include "FilterKernels.h"
 
 #include <cmath>
@@ -58,7 +57,6 @@ void Oversampler::design(int requestedFactor, double cutoff)
             polyphase[j][s] = s < f && tap < numTaps ? interpCoeffs[tap] : 0.0;
         }
 
-    wideKernels = hasAvx2AndFma();
     reset();
 }
 
@@ -85,6 +83,7 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
 
     // Interpolation of the F phases at once: phase s sums interpCoeffs[s + j F] times the frame j back.
     // Only the products with real (not zero-stuffed) input samples are formed.
+    const bool wideKernels = channels[0].usesWideKernels();
     double sumL[phases];
     double sumR[phases];
     filterKernels::polyphaseSums(wideKernels, polyphase, factor, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
@@ -96,9 +95,9 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
         sumR[s] *= inputGain;
     }
     if (numChannels > 1)
-        CoreChannel::softClipBlockPair(channels[0], channels[1], sumL, sumR, factor, wideKernels);
+        CoreChannel::softClipBlockPair(channels[0], channels[1], sumL, sumR, factor);
     else
-        channels[0].softClipBlock(sumL, factor, wideKernels);
+        channels[0].softClipBlock(sumL, factor);
 
     const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)

@@ -27,6 +27,7 @@ public:
 
     // One base-rate frame through interpolation, the wet step of each channel at every phase, and
     // decimation. Returns the wet pair of the frame 128 frames back. For factor above 1 only.
+    // The filter kernels are the wide ones when channel 0 uses wide kernels.
     void processFrame(double left, double right, CoreChannel (&channels)[2], int numChannels,
                       double inputGain, double coreDrive, double outputScale, double& wetLeft, double& wetRight);
 
@@ -46,7 +47,6 @@ private:
     int numTaps = 1;
     std::uint64_t upWritePos = 0;   // logical slot of the newest input frame, 0 to 128
     std::uint64_t downWritePos = 0; // logical slot of the newest wet pair, 0 to 2048
-    bool wideKernels = false;       // the processor has AVX2 and FMA
     alignas(64) double decimCoeffs[paddedTaps] = {}; // zero past numTaps
     double interpCoeffs[maxTaps] = {};
 

@@ -78,9 +78,11 @@ void TransformerEngine::prepare(double newSampleRate, int newNumChannels, int ov
         channel.resetState();
     }
 
-    wideKernels = hasAvx2AndFma();
+    // The one processor check; the channels carry its answer to the clipper, the core curve and the
+    // oversampler's filters.
+    const bool wide = hasAvx2AndFma();
     for (CoreChannel& channel : channels)
-        channel.setFmaPower(wideKernels);
+        channel.setWideKernels(wide);
 
     smoothCoeff = 1.0 - std::exp(-1.0 / (sampleRate * smoothingSeconds));
     rampStep = 1.0 / (sampleRate * rampSeconds);
@@ -222,12 +224,12 @@ void TransformerEngine::processSample(double& left, double& right)
         double nowR = 0.0;
         if (numChannels == 1)
         {
-            channels[0].softClipBlock(&clippedL, 1, wideKernels);
+            channels[0].softClipBlock(&clippedL, 1);
             nowR = nowL = channels[0].processClipped(clippedL, coreDrive, outputScale);
         }
         else
         {
-            CoreChannel::softClipBlockPair(channels[0], channels[1], &clippedL, &clippedR, 1, wideKernels);
+            CoreChannel::softClipBlockPair(channels[0], channels[1], &clippedL, &clippedR, 1);
             CoreChannel::processClippedPair(channels[0], channels[1], clippedL, clippedR, coreDrive, outputScale, nowL,
                                             nowR);
         }

@@ -67,7 +67,6 @@ private:
     int coreHold = 0;
     std::uint64_t delayPos = 0;
     bool prepared = false;
-    bool wideKernels = false; // the processor has AVX2 and FMA (set by prepare)
 
     // G, M and K of the last frame and the smoothed drive and core they were computed for.
     struct FrameGains

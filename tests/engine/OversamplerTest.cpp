@@ -1,3 +1,4 @@
+#include "CpuFeatures.h"
 #include "Oversampler.h"
 #include "ProgramSignal.h"
 
@@ -176,37 +177,44 @@ TEST(OversamplerWetPath, MatchesThePlainWetPathAtEveryFactor)
     const double g = 5.0;
     const double m = 2.3;
     const double k = 0.2;
-    for (int factor : { 2, 4, 8, 16 })
-        for (int numChannels : { 1, 2 })
-        {
-            auto fast = std::make_unique<Oversampler>();
-            fast->design(factor, Oversampler::defaultCutoff);
-            PlainWetPath plain(factor);
-            CoreChannel fastChannels[2];
-            CoreChannel plainChannels[2];
-            for (CoreChannel* c : { &fastChannels[0], &fastChannels[1], &plainChannels[0], &plainChannels[1] })
-                c->setWorkingRate(48000.0 * factor);
-
-            ProgramSignal signal(48000.0);
-            double worst = 0.0;
-            for (int n = 0; n < 600; ++n)
+    std::vector<bool> kinds { false };
+    if (hasAvx2AndFma())
+        kinds.push_back(true);
+    for (bool wide : kinds)
+        for (int factor : { 2, 4, 8, 16 })
+            for (int numChannels : { 1, 2 })
             {
-                double l = 0.0;
-                double r = 0.0;
-                signal.next(l, r);
+                SCOPED_TRACE(testing::Message() << "wide kernels " << wide);
+                auto fast = std::make_unique<Oversampler>();
+                fast->design(factor, Oversampler::defaultCutoff);
+                PlainWetPath plain(factor);
+                CoreChannel fastChannels[2];
+                CoreChannel plainChannels[2];
+                for (CoreChannel* c : { &fastChannels[0], &fastChannels[1], &plainChannels[0], &plainChannels[1] })
+                    c->setWorkingRate(48000.0 * factor);
+                for (CoreChannel& c : fastChannels)
+                    c.setWideKernels(wide); // the wide filters, clipper and power term, or the portable ones
+
+                ProgramSignal signal(48000.0);
+                double worst = 0.0;
+                for (int n = 0; n < 600; ++n)
+                {
+                    double l = 0.0;
+                    double r = 0.0;
+                    signal.next(l, r);
+                    if (numChannels == 1)
+                        r = l;
+                    double fastL = 0.0, fastR = 0.0, plainL = 0.0, plainR = 0.0;
+                    fast->processFrame(l, r, fastChannels, numChannels, g, m, k, fastL, fastR);
+                    plain.frame(l, r, plainChannels, numChannels, g, m, k, plainL, plainR);
+                    worst = std::max({ worst, std::fabs(fastL - plainL), std::fabs(fastR - plainR) });
+                    if (numChannels == 1)
+                        ASSERT_EQ(fastL, fastR);
+                }
+                EXPECT_LT(worst, 1e-12) << "factor " << factor << " channels " << numChannels;
+                EXPECT_NEAR(fastChannels[0].flux, plainChannels[0].flux, 1e-12);
                 if (numChannels == 1)
-                    r = l;
-                double fastL = 0.0, fastR = 0.0, plainL = 0.0, plainR = 0.0;
-                fast->processFrame(l, r, fastChannels, numChannels, g, m, k, fastL, fastR);
-                plain.frame(l, r, plainChannels, numChannels, g, m, k, plainL, plainR);
-                worst = std::max({ worst, std::fabs(fastL - plainL), std::fabs(fastR - plainR) });
-                if (numChannels == 1)
-                    ASSERT_EQ(fastL, fastR);
+                    EXPECT_EQ(fastChannels[1].flux, 0.0) << "mono runs channel 0 only";
             }
-            EXPECT_LT(worst, 1e-12) << "factor " << factor << " channels " << numChannels;
-            EXPECT_NEAR(fastChannels[0].flux, plainChannels[0].flux, 1e-12);
-            if (numChannels == 1)
-                EXPECT_EQ(fastChannels[1].flux, 0.0) << "mono runs channel 0 only";
-        }
 }
 } // namespace
