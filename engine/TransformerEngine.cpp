@@ -110,8 +110,8 @@ void TransformerEngine::reset()
     delayPos = 0;
     smoothedMix = targetMix;
 
-    lastInputGain = driveToInputGain(targetDrive);
-    lastCoreDrive = driveToCoreDrive(targetDrive);
+    frameGains.inputGain = driveToInputGain(targetDrive);
+    frameGains.coreDrive = driveToCoreDrive(targetDrive);
 
     bypassMix = targetBypass ? 1.0 : 0.0;
     coreHold = 0;
@@ -176,13 +176,33 @@ void TransformerEngine::processSample(double& left, double& right)
     }
 
     // Gain staging. Once the smoothed drive has settled the curves give what they gave the frame before:
-    // reuse that.
+    // reuse that. Gains reused are the last frame's, so only new gains can call for a rescale.
     if (! frameGains.valid || frameGains.drive != smoothedDrive || frameGains.core != activeCore)
     {
-        frameGains.inputGain = driveToInputGain(smoothedDrive);
-        frameGains.coreDrive = driveToCoreDrive(smoothedDrive);
+        const double newInputGain = driveToInputGain(smoothedDrive);
+        const double newCoreDrive = driveToCoreDrive(smoothedDrive);
+
+        // When the gains fall, the states shrink with them so the core does not ring out loud.
+        const double lastInputGain = frameGains.inputGain;
+        const double lastCoreDrive = frameGains.coreDrive;
+        if (newInputGain != lastInputGain || newCoreDrive != lastCoreDrive)
+        {
+            const double rGM = std::min((newCoreDrive * newInputGain) / (lastInputGain * lastCoreDrive), 1.0);
+            const double rG = std::min(newInputGain / lastInputGain, 1.0);
+            for (CoreChannel& channel : channels)
+            {
+                channel.flux *= rGM;
+                channel.previousInput *= rGM;
+                channel.previousCurrent *= rGM;
+                channel.dcPreviousInput *= rG;
+                channel.dcPreviousOutput *= rG;
+            }
+        }
+
+        frameGains.inputGain = newInputGain;
+        frameGains.coreDrive = newCoreDrive;
         frameGains.outputScale =
-            std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / frameGains.inputGain;
+            std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / newInputGain;
         frameGains.drive = smoothedDrive;
         frameGains.core = activeCore;
         frameGains.valid = true;
@@ -190,24 +210,6 @@ void TransformerEngine::processSample(double& left, double& right)
     const double inputGain = frameGains.inputGain;
     const double coreDrive = frameGains.coreDrive;
     const double outputScale = frameGains.outputScale;
-
-    // When the gains fall, the states shrink with them so the core does not ring out loud.
-    if (inputGain != lastInputGain || coreDrive != lastCoreDrive)
-    {
-        const double rGM = std::min((coreDrive * inputGain) / (lastInputGain * lastCoreDrive), 1.0);
-        const double rG = std::min(inputGain / lastInputGain, 1.0);
-        for (CoreChannel& channel : channels)
-        {
-            channel.flux *= rGM;
-            channel.previousInput *= rGM;
-            channel.previousCurrent *= rGM;
-            channel.dcPreviousInput *= rG;
-            channel.dcPreviousOutput *= rG;
-        }
-        lastInputGain = inputGain;
-        lastCoreDrive = coreDrive;
-    }
-
 
     // Wet pair, 128 frames late like the dry pair.
     double wL = 0.0;
