@@ -309,3 +309,18 @@ void CoreChannel::processClippedPair(CoreChannel& left, CoreChannel& right, doub
     wetLeft = left.blockDc(out[0], coreDrive, outputScale);
     wetRight = right.blockDc(out[1], coreDrive, outputScale);
 }
+
+void CoreChannel::scaleAndClipFrame(const CoreChannel* channels, int numChannels, double inputGain, double* left,
+                                    double* right, int count)
+{
+    for (int i = 0; i < count; ++i)
+        left[i] *= inputGain;
+    if (numChannels == 1)
+    {
+        channels[0].softClipBlock(left, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        right[i] *= inputGain;
+    softClipBlockPair(channels[0], channels[1], left, right, count);
+}

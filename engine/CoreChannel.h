@@ -70,6 +70,23 @@ struct CoreChannel
     static void processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight);
 
+    // The wet step of the engine's channels (numChannels of them, 1 or 2), split where a frame's block
+    // of phases can go together. In mono only channel 0 runs, on the left values.
+    // First: scales `count` values per channel by the input gain and clips them in place.
+    static void scaleAndClipFrame(const CoreChannel* channels, int numChannels, double inputGain, double* left,
+                                  double* right, int count);
+    // Then, one sample at a time: the rest of the wet step; in mono both outputs carry channel 0's.
+    // Inline, as it runs once per phase.
+    static void processClippedFrame(CoreChannel* channels, int numChannels, double clippedLeft, double clippedRight,
+                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight)
+    {
+        if (numChannels == 1)
+            wetRight = wetLeft = channels[0].processClipped(clippedLeft, coreDrive, outputScale);
+        else
+            processClippedPair(channels[0], channels[1], clippedLeft, clippedRight, coreDrive, outputScale, wetLeft,
+                               wetRight);
+    }
+
     // coreCurve through a one-entry memo: the core step evaluates the curve at the previous flux first
     // and at its final estimate last, both usually already computed. Same values as coreCurve.
     double cachedCoreCurve(double y, double& slope);

@@ -89,25 +89,14 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
     filterKernels::polyphaseSums(wideKernels, polyphase, factor, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
 
     // The clipper holds no state: clip all phases first, then run the stateful core phase by phase.
-    for (int s = 0; s < factor; ++s)
-    {
-        sumL[s] *= inputGain;
-        sumR[s] *= inputGain;
-    }
-    if (numChannels > 1)
-        CoreChannel::softClipBlockPair(channels[0], channels[1], sumL, sumR, factor);
-    else
-        channels[0].softClipBlock(sumL, factor);
+    CoreChannel::scaleAndClipFrame(channels, numChannels, inputGain, sumL, sumR, factor);
 
     const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)
     {
         double wL = 0.0;
         double wR = 0.0;
-        if (numChannels == 1)
-            wR = wL = channels[0].processClipped(sumL[s], coreDrive, outputScale);
-        else
-            CoreChannel::processClippedPair(channels[0], channels[1], sumL[s], sumR[s], coreDrive, outputScale, wL, wR);
+        CoreChannel::processClippedFrame(channels, numChannels, sumL[s], sumR[s], coreDrive, outputScale, wL, wR);
 
         downWritePos = (downWritePos + 1) % maxTaps;
         const std::uint64_t down = newestIndex(downWritePos, maxTaps);

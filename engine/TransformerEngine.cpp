@@ -220,21 +220,13 @@ void TransformerEngine::processSample(double& left, double& right)
     }
     else
     {
-        double clippedL = inL * inputGain;
-        double clippedR = inR * inputGain;
+        // The oversampler's wet step for a single phase.
+        double clippedL = inL;
+        double clippedR = inR;
+        CoreChannel::scaleAndClipFrame(channels, numChannels, inputGain, &clippedL, &clippedR, 1);
         double nowL = 0.0;
         double nowR = 0.0;
-        if (numChannels == 1)
-        {
-            channels[0].softClipBlock(&clippedL, 1);
-            nowR = nowL = channels[0].processClipped(clippedL, coreDrive, outputScale);
-        }
-        else
-        {
-            CoreChannel::softClipBlockPair(channels[0], channels[1], &clippedL, &clippedR, 1);
-            CoreChannel::processClippedPair(channels[0], channels[1], clippedL, clippedR, coreDrive, outputScale, nowL,
-                                            nowR);
-        }
+        CoreChannel::processClippedFrame(channels, numChannels, clippedL, clippedR, coreDrive, outputScale, nowL, nowR);
         wL = wetDelay[0][delayPos];
         wR = wetDelay[1][delayPos];
         wetDelay[0][delayPos] = nowL;
