@@ -30,7 +30,21 @@ void CoreChannel::loadConstants(int core)
     curveCubicOffset = model.curveCubicOffset;
     memoValid = false;
     negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
+    clipSettings = clipSettingsFor(clipLevel, clipKnee, clipAsymmetry);
     updateStepFactor();
+}
+
+CoreChannel::ClipSettings CoreChannel::clipSettingsFor(double level, double knee, double asymmetry)
+{
+    ClipSettings settings {};
+    settings.knee = knee > minClipKnee ? knee : minClipKnee;
+    const double sigma[2] = { 1.0, -1.0 };
+    for (int side = 0; side < 2; ++side)
+    {
+        settings.threshold[side] = (sigma[side] * asymmetry + 1.0) * level;
+        settings.linearLimit[side] = settings.threshold[side] - linearKneeWidths * settings.knee;
+    }
+    return settings;
 }
 
 double CoreChannel::negligibleBaseFor(double linear, double scale, double exponent)
@@ -98,7 +112,8 @@ inline void bracketedNewtonStep(double& y, double& lo, double& hi, double g, dou
 template <int lanes>
 void clipGroup(const CoreChannel& c, double* x, int n)
 {
-    const double s = c.clipKnee > CoreChannel::minClipKnee ? c.clipKnee : CoreChannel::minClipKnee;
+    const CoreChannel::ClipSettings& settings = c.getClipSettings();
+    const double s = settings.knee;
     double sigma[lanes] = {}, a[lanes] = {}, t[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {};
     double tolerance[lanes] = {};
     bool clipped[lanes];
@@ -111,10 +126,11 @@ void clipGroup(const CoreChannel& c, double* x, int n)
         active[i] = false;
         if (i >= n)
             continue;
-        sigma[i] = x[i] < 0.0 ? -1.0 : 1.0;
+        const int side = x[i] < 0.0 ? 1 : 0;
+        sigma[i] = side == 1 ? -1.0 : 1.0;
         a[i] = std::fabs(x[i]);
-        t[i] = (sigma[i] * c.clipAsymmetry + 1.0) * c.clipLevel;
-        if (t[i] - CoreChannel::linearKneeWidths * s > a[i])
+        t[i] = settings.threshold[side];
+        if (settings.linearLimit[side] > a[i])
             continue; // below the knee: the identity
 
         // Solve y + s * exp((y - T) / s) = A for y in [0, A]: Newton inside a bracket.

@@ -94,6 +94,17 @@ struct CoreChannel
     // The core step's k = (samplePeriod / 2) / time constant for the present constants and rate.
     double getStepFactor() const { return stepFactor; }
 
+    // The clipper's settings derived from its three constants, per polarity (index 0 for inputs of zero
+    // and above, 1 below zero): the knee width s (at least minClipKnee), the threshold T and the linear
+    // limit T - 25 s, below which the clipper is the identity.
+    struct ClipSettings
+    {
+        double knee;
+        double threshold[2];
+        double linearLimit[2];
+    };
+    const ClipSettings& getClipSettings() const { return clipSettings; }
+
     // Below this |flux| the power term is too small to change the curve or its slope in double
     // precision, so coreCurve skips the power function there.
     double getNegligiblePowerBase() const { return negligiblePowerBase; }
@@ -116,6 +127,8 @@ private:
     // Kept in step by loadConstants.
     double negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
     static double negligibleBaseFor(double linear, double scale, double exponent);
+    ClipSettings clipSettings = clipSettingsFor(clipLevel, clipKnee, clipAsymmetry);
+    static ClipSettings clipSettingsFor(double level, double knee, double asymmetry);
 
     bool wideKernels = false;
 
