@@ -22,6 +22,7 @@ void Oversampler::design(int requestedFactor, double cutoff)
         f *= 2;
     factor = f;
     numTaps = f == 1 ? 1 : latencyFrames * f + 1;
+    decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
 
     for (double& c : decimCoeffs)
         c = 0.0;
@@ -47,14 +48,11 @@ void Oversampler::design(int requestedFactor, double cutoff)
             c /= sum;
     }
 
-    for (int i = 0; i < maxTaps; ++i)
-        interpCoeffs[i] = f * decimCoeffs[i];
-
     for (int j = 0; j < upRingFrames; ++j)
         for (int s = 0; s < phases; ++s)
         {
             const int tap = s + j * f;
-            polyphase[j][s] = s < f && tap < numTaps ? interpCoeffs[tap] : 0.0;
+            polyphase[j][s] = s < f && tap < numTaps ? getInterpolationCoefficient(tap) : 0.0;
         }
 
     reset();
@@ -81,7 +79,7 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
     upLeft[up] = upLeft[up + upRingFrames] = left;
     upRight[up] = upRight[up + upRingFrames] = right;
 
-    // Interpolation of the F phases at once: phase s sums interpCoeffs[s + j F] times the frame j back.
+    // Interpolation of the F phases at once: phase s sums interpolation tap s + j F times the frame j back.
     // Only the products with real (not zero-stuffed) input samples are formed.
     const bool wideKernels = channels[0].usesWideKernels();
     double sumL[phases];
@@ -91,7 +89,6 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
     // The clipper holds no state: clip all phases first, then run the stateful core phase by phase.
     CoreChannel::scaleAndClipFrame(channels, numChannels, inputGain, sumL, sumR, factor);
 
-    const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)
     {
         double wL = 0.0;

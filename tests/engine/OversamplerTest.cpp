@@ -49,11 +49,11 @@ TEST(OversamplerDesign, FactorOneIsASingleUnitTap)
     o.design(16, Oversampler::defaultCutoff); // a previous design must not leave taps behind
     o.design(1, Oversampler::defaultCutoff);
     EXPECT_EQ(o.getDecimationCoefficients()[0], 1.0);
-    EXPECT_EQ(o.getInterpolationCoefficients()[0], 1.0);
+    EXPECT_EQ(o.getInterpolationCoefficient(0), 1.0);
     for (int i = 1; i < Oversampler::maxTaps; ++i)
     {
         ASSERT_EQ(o.getDecimationCoefficients()[i], 0.0) << i;
-        ASSERT_EQ(o.getInterpolationCoefficients()[i], 0.0) << i;
+        ASSERT_EQ(o.getInterpolationCoefficient(i), 0.0) << i;
     }
 }
 
@@ -65,7 +65,6 @@ TEST(OversamplerDesign, IsASymmetricUnityGainLowPassAtEveryFactor)
         o.design(16, Oversampler::defaultCutoff);
         o.design(factor, Oversampler::defaultCutoff);
         const double* d = o.getDecimationCoefficients();
-        const double* in = o.getInterpolationCoefficients();
         const int taps = o.getNumTaps();
         const int centre = (taps - 1) / 2;
 
@@ -74,9 +73,9 @@ TEST(OversamplerDesign, IsASymmetricUnityGainLowPassAtEveryFactor)
         for (int n = 0; n < taps; ++n)
         {
             decimSum += d[n];
-            interpSum += in[n];
+            interpSum += o.getInterpolationCoefficient(n);
             ASSERT_NEAR(d[n], d[taps - 1 - n], 1e-17) << factor << " tap " << n;
-            ASSERT_EQ(in[n], factor * d[n]);
+            ASSERT_EQ(o.getInterpolationCoefficient(n), factor * d[n]);
             if (n != centre)
                 ASSERT_LT(d[n], d[centre]) << factor << " tap " << n;
         }
@@ -119,7 +118,8 @@ public:
         Oversampler designer;
         designer.design(factor, Oversampler::defaultCutoff);
         decim.assign(designer.getDecimationCoefficients(), designer.getDecimationCoefficients() + taps);
-        interp.assign(designer.getInterpolationCoefficients(), designer.getInterpolationCoefficients() + taps);
+        for (int n = 0; n < taps; ++n)
+            interp.push_back(designer.getInterpolationCoefficient(n));
     }
 
     void frame(double left, double right, CoreChannel (&channels)[2], int numChannels, double g, double m, double k,
