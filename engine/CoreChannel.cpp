@@ -30,7 +30,21 @@ void CoreChannel::loadConstants(int core)
     curveCubicOffset = model.curveCubicOffset;
     memoValid = false;
     negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
+    clipSettings = clipSettingsFor(clipLevel, clipKnee, clipAsymmetry);
     updateStepFactor();
+}
+
+CoreChannel::ClipSettings CoreChannel::clipSettingsFor(double level, double knee, double asymmetry)
+{
+    ClipSettings settings {};
+    settings.knee = knee > minClipKnee ? knee : minClipKnee;
+    const double sigma[2] = { 1.0, -1.0 };
+    for (int side = 0; side < 2; ++side)
+    {
+        settings.threshold[side] = (sigma[side] * asymmetry + 1.0) * level;
+        settings.linearLimit[side] = settings.threshold[side] - linearKneeWidths * settings.knee;
+    }
+    return settings;
 }
 
 double CoreChannel::negligibleBaseFor(double linear, double scale, double exponent)
@@ -45,9 +59,9 @@ double CoreChannel::negligibleBaseFor(double linear, double scale, double expone
     return 0.5 * std::pow(powerBound, 1.0 / (exponent - 1.0));
 }
 
-void CoreChannel::setFmaPower(bool enabled)
+void CoreChannel::setWideKernels(bool enabled)
 {
-    fmaPower = enabled;
+    wideKernels = enabled;
     memoValid = false;
 }
 
@@ -98,7 +112,8 @@ inline void bracketedNewtonStep(double& y, double& lo, double& hi, double g, dou
 template <int lanes>
 void clipGroup(const CoreChannel& c, double* x, int n)
 {
-    const double s = c.clipKnee > CoreChannel::minClipKnee ? c.clipKnee : CoreChannel::minClipKnee;
+    const CoreChannel::ClipSettings& settings = c.getClipSettings();
+    const double s = settings.knee;
     double sigma[lanes] = {}, a[lanes] = {}, t[lanes] = {}, lo[lanes] = {}, hi[lanes] = {}, y[lanes] = {};
     double tolerance[lanes] = {};
     bool clipped[lanes];
@@ -111,10 +126,11 @@ void clipGroup(const CoreChannel& c, double* x, int n)
         active[i] = false;
         if (i >= n)
             continue;
-        sigma[i] = x[i] < 0.0 ? -1.0 : 1.0;
+        const int side = x[i] < 0.0 ? 1 : 0;
+        sigma[i] = side == 1 ? -1.0 : 1.0;
         a[i] = std::fabs(x[i]);
-        t[i] = (sigma[i] * c.clipAsymmetry + 1.0) * c.clipLevel;
-        if (t[i] - CoreChannel::linearKneeWidths * s > a[i])
+        t[i] = settings.threshold[side];
+        if (settings.linearLimit[side] > a[i])
             continue; // below the knee: the identity
 
         // Solve y + s * exp((y - T) / s) = A for y in [0, A]: Newton inside a bracket.
@@ -210,9 +226,9 @@ double CoreChannel::softClip(double x) const
     return x;
 }
 
-void CoreChannel::softClipBlock(double* values, int count, bool wide) const
+void CoreChannel::softClipBlock(double* values, int count) const
 {
-    if (wide)
+    if (wideKernels)
     {
         softClipWide(*this, values, nullptr, count);
         return;
@@ -222,17 +238,17 @@ void CoreChannel::softClipBlock(double* values, int count, bool wide) const
 }
 
 void CoreChannel::softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
-                                    double* rightValues, int count, bool wide)
+                                    double* rightValues, int count)
 {
     const bool sameClipper = left.clipLevel == right.clipLevel && left.clipKnee == right.clipKnee
                              && left.clipAsymmetry == right.clipAsymmetry;
-    if (wide && sameClipper)
+    if (left.wideKernels && right.wideKernels && sameClipper)
     {
         softClipWide(left, leftValues, rightValues, count);
         return;
     }
-    left.softClipBlock(leftValues, count, wide);
-    right.softClipBlock(rightValues, count, wide);
+    left.softClipBlock(leftValues, count);
+    right.softClipBlock(rightValues, count);
 }
 
 double CoreChannel::coreCurve(double y, double& slope) const
@@ -246,7 +262,7 @@ double CoreChannel::coreCurve(double y, double& slope) const
     const double a = std::fabs(y);
     const double bounded = std::min(a, powerLawLimit);
     const double q = bounded < negligiblePowerBase ? 0.0
-                     : fmaPower                      ? powerWithFma(bounded, p - 1.0)
+                     : wideKernels                   ? powerWithFma(bounded, p - 1.0)
                                                      : std::pow(bounded, p - 1.0);
 
     const double power = std::copysign(c2 * bounded * q + (a - bounded) * (c2 * p * q), y);
@@ -308,4 +324,19 @@ void CoreChannel::processClippedPair(CoreChannel& left, CoreChannel& right, doub
     coreGroup<2>(pair, x, out);
     wetLeft = left.blockDc(out[0], coreDrive, outputScale);
     wetRight = right.blockDc(out[1], coreDrive, outputScale);
+}
+
+void CoreChannel::scaleAndClipFrame(const CoreChannel* channels, int numChannels, double inputGain, double* left,
+                                    double* right, int count)
+{
+    for (int i = 0; i < count; ++i)
+        left[i] *= inputGain;
+    if (numChannels == 1)
+    {
+        channels[0].softClipBlock(left, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        right[i] *= inputGain;
+    softClipBlockPair(channels[0], channels[1], left, right, count);
 }

@@ -57,17 +57,35 @@ struct CoreChannel
 
     // The same arithmetic, arranged so that independent solves overlap.
     // Clips `count` values in place; the clipper holds no state, so a frame's phases can go together.
-    // `wide` selects the AVX2 version (see hasAvx2AndFma), which agrees to rounding.
+    // With wide kernels on, the AVX2 version runs, which agrees to rounding.
     static constexpr int maxClipBlock = 16;
-    void softClipBlock(double* values, int count, bool wide) const;
-    // Both channels' blocks; when their clip constants agree the wide version takes them in one pass.
+    void softClipBlock(double* values, int count) const;
+    // Both channels' blocks; when both use wide kernels and their clip constants agree, the wide version
+    // takes them in one pass.
     static void softClipBlockPair(const CoreChannel& left, const CoreChannel& right, double* leftValues,
-                                  double* rightValues, int count, bool wide);
+                                  double* rightValues, int count);
     // The rest of the wet step (core, DC blocker, output scale) for an already clipped sample.
     double processClipped(double clipped, double coreDrive, double outputScale);
     // The same for two channels, their core solves in lockstep.
     static void processClippedPair(CoreChannel& left, CoreChannel& right, double clippedLeft, double clippedRight,
                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight);
+
+    // The wet step of the engine's channels (numChannels of them, 1 or 2), split where a frame's block
+    // of phases can go together. In mono only channel 0 runs, on the left values.
+    // First: scales `count` values per channel by the input gain and clips them in place.
+    static void scaleAndClipFrame(const CoreChannel* channels, int numChannels, double inputGain, double* left,
+                                  double* right, int count);
+    // Then, one sample at a time: the rest of the wet step; in mono both outputs carry channel 0's.
+    // Inline, as it runs once per phase.
+    static void processClippedFrame(CoreChannel* channels, int numChannels, double clippedLeft, double clippedRight,
+                                    double coreDrive, double outputScale, double& wetLeft, double& wetRight)
+    {
+        if (numChannels == 1)
+            wetRight = wetLeft = channels[0].processClipped(clippedLeft, coreDrive, outputScale);
+        else
+            processClippedPair(channels[0], channels[1], clippedLeft, clippedRight, coreDrive, outputScale, wetLeft,
+                               wetRight);
+    }
 
     // coreCurve through a one-entry memo: the core step evaluates the curve at the previous flux first
     // and at its final estimate last, both usually already computed. Same values as coreCurve.
@@ -76,13 +94,27 @@ struct CoreChannel
     // The core step's k = (samplePeriod / 2) / time constant for the present constants and rate.
     double getStepFactor() const { return stepFactor; }
 
+    // The clipper's settings derived from its three constants, per polarity (index 0 for inputs of zero
+    // and above, 1 below zero): the knee width s (at least minClipKnee), the threshold T and the linear
+    // limit T - 25 s, below which the clipper is the identity.
+    struct ClipSettings
+    {
+        double knee;
+        double threshold[2];
+        double linearLimit[2];
+    };
+    const ClipSettings& getClipSettings() const { return clipSettings; }
+
     // Below this |flux| the power term is too small to change the curve or its slope in double
     // precision, so coreCurve skips the power function there.
     double getNegligiblePowerBase() const { return negligiblePowerBase; }
 
-    // Lets coreCurve take its power term from powerWithFma (only on processors with FMA, see
-    // hasAvx2AndFma), which agrees with std::pow to rounding and costs less per call. Off by default.
-    void setFmaPower(bool enabled);
+    // Wide kernels, only for processors with AVX2 and FMA (see hasAvx2AndFma; the engine sets this once
+    // when prepared): the block clippers take the AVX2 clipper, coreCurve takes its power term from
+    // powerWithFma, and the oversampler running this channel takes its AVX2 filter kernels. Each agrees
+    // with the portable version to rounding and costs less. Off by default.
+    void setWideKernels(bool enabled);
+    bool usesWideKernels() const { return wideKernels; }
 
 private:
     double blockDc(double coreOutput, double coreDrive, double outputScale);
@@ -95,8 +127,10 @@ private:
     // Kept in step by loadConstants.
     double negligiblePowerBase = negligibleBaseFor(curveLinear, curveScale, curveExponent);
     static double negligibleBaseFor(double linear, double scale, double exponent);
+    ClipSettings clipSettings = clipSettingsFor(clipLevel, clipKnee, clipAsymmetry);
+    static ClipSettings clipSettingsFor(double level, double knee, double asymmetry);
 
-    bool fmaPower = false;
+    bool wideKernels = false;
 
     // The last curve evaluation; valid until the curve constants or the power function change.
     double memoFlux = 0.0;

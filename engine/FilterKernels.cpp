@@ -62,8 +62,8 @@ __attribute__((target("avx2,fma"))) void dotProductPairWide(const double* coeffs
     sumRight = horizontalSum(r0, r1, r2, r3);
 }
 
-void polyphaseSumsPortable(const double (*polyphase)[maxPhases], const double* left, const double* right,
-                           int frames, double* sumsLeft, double* sumsRight)
+void polyphaseSumsPortable(const double (*polyphase)[maxPhases], int phases, const double* left,
+                           const double* right, int frames, double* sumsLeft, double* sumsRight)
 {
     double accL[maxPhases] = {};
     double accR[maxPhases] = {};
@@ -71,51 +71,47 @@ void polyphaseSumsPortable(const double (*polyphase)[maxPhases], const double* l
     {
         const double l = left[j];
         const double r = right[j];
-        for (int s = 0; s < maxPhases; ++s)
+        for (int s = 0; s < phases; ++s)
         {
             accL[s] += polyphase[j][s] * l;
             accR[s] += polyphase[j][s] * r;
         }
     }
-    for (int s = 0; s < maxPhases; ++s)
+    for (int s = 0; s < phases; ++s)
     {
         sumsLeft[s] = accL[s];
         sumsRight[s] = accR[s];
     }
 }
 
+// Phases 0 to 4 * vectors - 1, one 4-wide vector of partial sums per four phases and lane.
+template <int vectors>
 __attribute__((target("avx2,fma"))) void polyphaseSumsWide(const double (*polyphase)[maxPhases],
                                                            const double* left, const double* right, int frames,
                                                            double* sumsLeft, double* sumsRight)
 {
-    __m256d l0 = _mm256_setzero_pd(), l1 = l0, l2 = l0, l3 = l0;
-    __m256d r0 = l0, r1 = l0, r2 = l0, r3 = l0;
+    __m256d accL[vectors];
+    __m256d accR[vectors];
+    for (int v = 0; v < vectors; ++v)
+        accL[v] = accR[v] = _mm256_setzero_pd();
     for (int j = 0; j < frames; ++j)
     {
         const __m256d l = _mm256_broadcast_sd(left + j);
         const __m256d r = _mm256_broadcast_sd(right + j);
-        const double* c = polyphase[j];
-        const __m256d c0 = _mm256_loadu_pd(c);
-        const __m256d c1 = _mm256_loadu_pd(c + 4);
-        const __m256d c2 = _mm256_loadu_pd(c + 8);
-        const __m256d c3 = _mm256_loadu_pd(c + 12);
-        l0 = _mm256_fmadd_pd(c0, l, l0);
-        l1 = _mm256_fmadd_pd(c1, l, l1);
-        l2 = _mm256_fmadd_pd(c2, l, l2);
-        l3 = _mm256_fmadd_pd(c3, l, l3);
-        r0 = _mm256_fmadd_pd(c0, r, r0);
-        r1 = _mm256_fmadd_pd(c1, r, r1);
-        r2 = _mm256_fmadd_pd(c2, r, r2);
-        r3 = _mm256_fmadd_pd(c3, r, r3);
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+        {
+            const __m256d c = _mm256_loadu_pd(polyphase[j] + 4 * v);
+            accL[v] = _mm256_fmadd_pd(c, l, accL[v]);
+            accR[v] = _mm256_fmadd_pd(c, r, accR[v]);
+        }
     }
-    _mm256_storeu_pd(sumsLeft, l0);
-    _mm256_storeu_pd(sumsLeft + 4, l1);
-    _mm256_storeu_pd(sumsLeft + 8, l2);
-    _mm256_storeu_pd(sumsLeft + 12, l3);
-    _mm256_storeu_pd(sumsRight, r0);
-    _mm256_storeu_pd(sumsRight + 4, r1);
-    _mm256_storeu_pd(sumsRight + 8, r2);
-    _mm256_storeu_pd(sumsRight + 12, r3);
+#pragma GCC unroll 4
+    for (int v = 0; v < vectors; ++v)
+    {
+        _mm256_storeu_pd(sumsLeft + 4 * v, accL[v]);
+        _mm256_storeu_pd(sumsRight + 4 * v, accR[v]);
+    }
 }
 } // namespace
 
@@ -128,12 +124,20 @@ void dotProductPair(bool wide, const double* coeffs, const double* left, const d
         dotProductPairPortable(coeffs, left, right, count, sumLeft, sumRight);
 }
 
-void polyphaseSums(bool wide, const double (*polyphase)[maxPhases], const double* left, const double* right,
-                   int frames, double* sumsLeft, double* sumsRight)
+void polyphaseSums(bool wide, const double (*polyphase)[maxPhases], int phases, const double* left,
+                   const double* right, int frames, double* sumsLeft, double* sumsRight)
 {
-    if (wide)
-        polyphaseSumsWide(polyphase, left, right, frames, sumsLeft, sumsRight);
-    else
-        polyphaseSumsPortable(polyphase, left, right, frames, sumsLeft, sumsRight);
+    if (! wide)
+    {
+        polyphaseSumsPortable(polyphase, phases, left, right, frames, sumsLeft, sumsRight);
+        return;
+    }
+    switch ((phases + 3) / 4)
+    {
+    case 1: polyphaseSumsWide<1>(polyphase, left, right, frames, sumsLeft, sumsRight); break;
+    case 2: polyphaseSumsWide<2>(polyphase, left, right, frames, sumsLeft, sumsRight); break;
+    case 3: polyphaseSumsWide<3>(polyphase, left, right, frames, sumsLeft, sumsRight); break;
+    default: polyphaseSumsWide<4>(polyphase, left, right, frames, sumsLeft, sumsRight); break;
+    }
 }
 } // namespace filterKernels

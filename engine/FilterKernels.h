@@ -12,7 +12,9 @@ constexpr int maxPhases = 16;
 void dotProductPair(bool wide, const double* coeffs, const double* left, const double* right, int count,
                     double& sumLeft, double& sumRight);
 
-// For each phase s < 16: sums[s] = sum over j < frames of polyphase[j][s] * x[j], in j order per phase.
-void polyphaseSums(bool wide, const double (*polyphase)[maxPhases], const double* left, const double* right,
-                   int frames, double* sumsLeft, double* sumsRight);
+// For each phase s < phases (1 to 16): sums[s] = sum over j < frames of polyphase[j][s] * x[j], in j order
+// per phase. The wide version also writes the phases up to the next multiple of 4, so both sums arrays
+// must hold that many values.
+void polyphaseSums(bool wide, const double (*polyphase)[maxPhases], int phases, const double* left,
+                   const double* right, int frames, double* sumsLeft, double* sumsRight);
 } // namespace filterKernels

@@ -1,6 +1,5 @@
 #include "Oversampler.h"
 
-#include "CpuFeatures.h"
 #include "FilterKernels.h"
 
 #include <cmath>
@@ -23,6 +22,7 @@ void Oversampler::design(int requestedFactor, double cutoff)
         f *= 2;
     factor = f;
     numTaps = f == 1 ? 1 : latencyFrames * f + 1;
+    decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
 
     for (double& c : decimCoeffs)
         c = 0.0;
@@ -48,17 +48,13 @@ void Oversampler::design(int requestedFactor, double cutoff)
             c /= sum;
     }
 
-    for (int i = 0; i < maxTaps; ++i)
-        interpCoeffs[i] = f * decimCoeffs[i];
-
     for (int j = 0; j < upRingFrames; ++j)
         for (int s = 0; s < phases; ++s)
         {
             const int tap = s + j * f;
-            polyphase[j][s] = s < f && tap < numTaps ? interpCoeffs[tap] : 0.0;
+            polyphase[j][s] = s < f && tap < numTaps ? getInterpolationCoefficient(tap) : 0.0;
         }
 
-    wideKernels = hasAvx2AndFma();
     reset();
 }
 
@@ -83,32 +79,21 @@ void Oversampler::processFrame(double left, double right, CoreChannel (&channels
     upLeft[up] = upLeft[up + upRingFrames] = left;
     upRight[up] = upRight[up + upRingFrames] = right;
 
-    // Interpolation of every phase at once: phase s sums interpCoeffs[s + j F] times the frame j back.
+    // Interpolation of the F phases at once: phase s sums interpolation tap s + j F times the frame j back.
     // Only the products with real (not zero-stuffed) input samples are formed.
+    const bool wideKernels = channels[0].usesWideKernels();
     double sumL[phases];
     double sumR[phases];
-    filterKernels::polyphaseSums(wideKernels, polyphase, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
+    filterKernels::polyphaseSums(wideKernels, polyphase, factor, upLeft + up, upRight + up, upRingFrames, sumL, sumR);
 
     // The clipper holds no state: clip all phases first, then run the stateful core phase by phase.
-    for (int s = 0; s < factor; ++s)
-    {
-        sumL[s] *= inputGain;
-        sumR[s] *= inputGain;
-    }
-    if (numChannels > 1)
-        CoreChannel::softClipBlockPair(channels[0], channels[1], sumL, sumR, factor, wideKernels);
-    else
-        channels[0].softClipBlock(sumL, factor, wideKernels);
+    CoreChannel::scaleAndClipFrame(channels, numChannels, inputGain, sumL, sumR, factor);
 
-    const int decimTaps = (numTaps + blockTaps - 1) / blockTaps * blockTaps;
     for (int s = 0; s < factor; ++s)
     {
         double wL = 0.0;
         double wR = 0.0;
-        if (numChannels == 1)
-            wR = wL = channels[0].processClipped(sumL[s], coreDrive, outputScale);
-        else
-            CoreChannel::processClippedPair(channels[0], channels[1], sumL[s], sumR[s], coreDrive, outputScale, wL, wR);
+        CoreChannel::processClippedFrame(channels, numChannels, sumL[s], sumR[s], coreDrive, outputScale, wL, wR);
 
         downWritePos = (downWritePos + 1) % maxTaps;
         const std::uint64_t down = newestIndex(downWritePos, maxTaps);

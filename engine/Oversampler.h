@@ -27,13 +27,15 @@ public:
 
     // One base-rate frame through interpolation, the wet step of each channel at every phase, and
     // decimation. Returns the wet pair of the frame 128 frames back. For factor above 1 only.
+    // The filter kernels are the wide ones when channel 0 uses wide kernels.
     void processFrame(double left, double right, CoreChannel (&channels)[2], int numChannels,
                       double inputGain, double coreDrive, double outputScale, double& wetLeft, double& wetRight);
 
     int getFactor() const { return factor; }
     int getNumTaps() const { return numTaps; }
     const double* getDecimationCoefficients() const { return decimCoeffs; }
-    const double* getInterpolationCoefficients() const { return interpCoeffs; }
+    // The interpolation filter: the decimation filter scaled by the factor (i below maxTaps).
+    double getInterpolationCoefficient(int i) const { return factor * decimCoeffs[i]; }
 
 private:
     static constexpr int phases = maxFactor;
@@ -44,13 +46,13 @@ private:
 
     int factor = 1;
     int numTaps = 1;
+    int decimTaps = blockTaps; // numTaps rounded up to whole blocks, as the decimation sums them
     std::uint64_t upWritePos = 0;   // logical slot of the newest input frame, 0 to 128
     std::uint64_t downWritePos = 0; // logical slot of the newest wet pair, 0 to 2048
-    bool wideKernels = false;       // the processor has AVX2 and FMA
     alignas(64) double decimCoeffs[paddedTaps] = {}; // zero past numTaps
-    double interpCoeffs[maxTaps] = {};
 
-    // interpCoeffs by branch: polyphase[j][s] = interpCoeffs[s + j * F], 0 past the filter and for s >= F.
+    // The interpolation filter by branch: polyphase[j][s] = F * decimCoeffs[s + j * F], 0 past the filter
+    // and for s >= F.
     alignas(64) double polyphase[upRingFrames][phases] = {};
 
     // Newest-first rings, one per lane: the value k slots back from the newest sits k entries after it.

@@ -78,9 +78,11 @@ void TransformerEngine::prepare(double newSampleRate, int newNumChannels, int ov
         channel.resetState();
     }
 
-    wideKernels = hasAvx2AndFma();
+    // The one processor check; the channels carry its answer to the clipper, the core curve and the
+    // oversampler's filters.
+    const bool wide = hasAvx2AndFma();
     for (CoreChannel& channel : channels)
-        channel.setFmaPower(wideKernels);
+        channel.setWideKernels(wide);
 
     smoothCoeff = 1.0 - std::exp(-1.0 / (sampleRate * smoothingSeconds));
     rampStep = 1.0 / (sampleRate * rampSeconds);
@@ -108,8 +110,8 @@ void TransformerEngine::reset()
     delayPos = 0;
     smoothedMix = targetMix;
 
-    lastInputGain = driveToInputGain(targetDrive);
-    lastCoreDrive = driveToCoreDrive(targetDrive);
+    frameGains.inputGain = driveToInputGain(targetDrive);
+    frameGains.coreDrive = driveToCoreDrive(targetDrive);
 
     bypassMix = targetBypass ? 1.0 : 0.0;
     coreHold = 0;
@@ -174,13 +176,33 @@ void TransformerEngine::processSample(double& left, double& right)
     }
 
     // Gain staging. Once the smoothed drive has settled the curves give what they gave the frame before:
-    // reuse that.
+    // reuse that. Gains reused are the last frame's, so only new gains can call for a rescale.
     if (! frameGains.valid || frameGains.drive != smoothedDrive || frameGains.core != activeCore)
     {
-        frameGains.inputGain = driveToInputGain(smoothedDrive);
-        frameGains.coreDrive = driveToCoreDrive(smoothedDrive);
+        const double newInputGain = driveToInputGain(smoothedDrive);
+        const double newCoreDrive = driveToCoreDrive(smoothedDrive);
+
+        // When the gains fall, the states shrink with them so the core does not ring out loud.
+        const double lastInputGain = frameGains.inputGain;
+        const double lastCoreDrive = frameGains.coreDrive;
+        if (newInputGain != lastInputGain || newCoreDrive != lastCoreDrive)
+        {
+            const double rGM = std::min((newCoreDrive * newInputGain) / (lastInputGain * lastCoreDrive), 1.0);
+            const double rG = std::min(newInputGain / lastInputGain, 1.0);
+            for (CoreChannel& channel : channels)
+            {
+                channel.flux *= rGM;
+                channel.previousInput *= rGM;
+                channel.previousCurrent *= rGM;
+                channel.dcPreviousInput *= rG;
+                channel.dcPreviousOutput *= rG;
+            }
+        }
+
+        frameGains.inputGain = newInputGain;
+        frameGains.coreDrive = newCoreDrive;
         frameGains.outputScale =
-            std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / frameGains.inputGain;
+            std::pow(10.0, driveToCompensationDb(activeCore, smoothedDrive) / 20.0) / newInputGain;
         frameGains.drive = smoothedDrive;
         frameGains.core = activeCore;
         frameGains.valid = true;
@@ -188,24 +210,6 @@ void TransformerEngine::processSample(double& left, double& right)
     const double inputGain = frameGains.inputGain;
     const double coreDrive = frameGains.coreDrive;
     const double outputScale = frameGains.outputScale;
-
-    // When the gains fall, the states shrink with them so the core does not ring out loud.
-    if (inputGain != lastInputGain || coreDrive != lastCoreDrive)
-    {
-        const double rGM = std::min((coreDrive * inputGain) / (lastInputGain * lastCoreDrive), 1.0);
-        const double rG = std::min(inputGain / lastInputGain, 1.0);
-        for (CoreChannel& channel : channels)
-        {
-            channel.flux *= rGM;
-            channel.previousInput *= rGM;
-            channel.previousCurrent *= rGM;
-            channel.dcPreviousInput *= rG;
-            channel.dcPreviousOutput *= rG;
-        }
-        lastInputGain = inputGain;
-        lastCoreDrive = coreDrive;
-    }
-
 
     // Wet pair, 128 frames late like the dry pair.
     double wL = 0.0;
@@ -216,21 +220,13 @@ void TransformerEngine::processSample(double& left, double& right)
     }
     else
     {
-        double clippedL = inL * inputGain;
-        double clippedR = inR * inputGain;
+        // The oversampler's wet step for a single phase.
+        double clippedL = inL;
+        double clippedR = inR;
+        CoreChannel::scaleAndClipFrame(channels, numChannels, inputGain, &clippedL, &clippedR, 1);
         double nowL = 0.0;
         double nowR = 0.0;
-        if (numChannels == 1)
-        {
-            channels[0].softClipBlock(&clippedL, 1, wideKernels);
-            nowR = nowL = channels[0].processClipped(clippedL, coreDrive, outputScale);
-        }
-        else
-        {
-            CoreChannel::softClipBlockPair(channels[0], channels[1], &clippedL, &clippedR, 1, wideKernels);
-            CoreChannel::processClippedPair(channels[0], channels[1], clippedL, clippedR, coreDrive, outputScale, nowL,
-                                            nowR);
-        }
+        CoreChannel::processClippedFrame(channels, numChannels, clippedL, clippedR, coreDrive, outputScale, nowL, nowR);
         wL = wetDelay[0][delayPos];
         wR = wetDelay[1][delayPos];
         wetDelay[0][delayPos] = nowL;

@@ -34,8 +34,8 @@ public:
     double getCoreFade() const { return coreFade; }
     int getActiveCore() const { return activeCore; }
     int getCoreHold() const { return coreHold; }
-    double getLastInputGain() const { return lastInputGain; }
-    double getLastCoreDrive() const { return lastCoreDrive; }
+    double getLastInputGain() const { return frameGains.inputGain; }
+    double getLastCoreDrive() const { return frameGains.coreDrive; }
     double getSmoothCoeff() const { return smoothCoeff; }
     double getRampStep() const { return rampStep; }
     const CoreChannel& getChannel(int index) const { return channels[index]; }
@@ -59,17 +59,15 @@ private:
     double smoothedMix = 1.0;
     double bypassMix = 0.0;
     double coreFade = 1.0;
-    double lastInputGain = 1.0;
-    double lastCoreDrive = 1.0;
     int numChannels = 2;
     int oversamplingFactor = 16;
     int activeCore = 0;
     int coreHold = 0;
     std::uint64_t delayPos = 0;
     bool prepared = false;
-    bool wideKernels = false; // the processor has AVX2 and FMA (set by prepare)
 
-    // G, M and K of the last frame and the smoothed drive and core they were computed for.
+    // G, M and K of the last frame and the smoothed drive and core they were computed for. After a reset,
+    // G and M of the target drive (with valid false): the gains a first frame's rescale compares against.
     struct FrameGains
     {
         double drive = 0.0;

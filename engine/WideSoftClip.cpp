@@ -23,8 +23,12 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
     for (int i = count; i < total; ++i)
         buffer[i] = second[i - count];
 
-    const double knee = channel.clipKnee > CoreChannel::minClipKnee ? channel.clipKnee : CoreChannel::minClipKnee;
-    const __m256d s = _mm256_set1_pd(knee);
+    const CoreChannel::ClipSettings& settings = channel.getClipSettings();
+    const __m256d s = _mm256_set1_pd(settings.knee);
+    const __m256d thresholdPositive = _mm256_set1_pd(settings.threshold[0]);
+    const __m256d thresholdNegative = _mm256_set1_pd(settings.threshold[1]);
+    const __m256d linearLimitPositive = _mm256_set1_pd(settings.linearLimit[0]);
+    const __m256d linearLimitNegative = _mm256_set1_pd(settings.linearLimit[1]);
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d half = _mm256_set1_pd(0.5);
@@ -39,12 +43,11 @@ __attribute__((target("avx2,fma"))) void softClipWide(const CoreChannel& channel
     {
         x[v] = _mm256_load_pd(buffer + lanes * v);
         a[v] = _mm256_andnot_pd(signBit, x[v]);
-        // sigma = -1 below zero, else +1 (also for -0).
-        const __m256d sigma = _mm256_blendv_pd(one, _mm256_set1_pd(-1.0), _mm256_cmp_pd(x[v], zero, _CMP_LT_OQ));
-        t[v] = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(sigma, _mm256_set1_pd(channel.clipAsymmetry)), one),
-                             _mm256_set1_pd(channel.clipLevel));
-        const __m256d linear =
-            _mm256_cmp_pd(_mm256_sub_pd(t[v], _mm256_mul_pd(_mm256_set1_pd(CoreChannel::linearKneeWidths), s)), a[v], _CMP_GT_OQ);
+        // The negative side's settings below zero, else the positive side's (also for -0).
+        const __m256d negative = _mm256_cmp_pd(x[v], zero, _CMP_LT_OQ);
+        t[v] = _mm256_blendv_pd(thresholdPositive, thresholdNegative, negative);
+        const __m256d limit = _mm256_blendv_pd(linearLimitPositive, linearLimitNegative, negative);
+        const __m256d linear = _mm256_cmp_pd(limit, a[v], _CMP_GT_OQ);
         clipped[v] = _mm256_andnot_pd(linear, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
         active[v] = clipped[v];
         anyActive |= _mm256_movemask_pd(active[v]);

@@ -304,6 +304,9 @@ TEST(SoftClipBlock, AgreesWithTheScalarClipperForEveryBlockLength)
     if (hasAvx2AndFma())
         kinds.push_back(true);
     for (bool wide : kinds)
+    {
+        CoreChannel block;
+        block.setWideKernels(wide);
         for (int count = 1; count <= CoreChannel::maxClipBlock; ++count)
             for (int start = -400; start <= 400; start += 7)
             {
@@ -315,13 +318,14 @@ TEST(SoftClipBlock, AgreesWithTheScalarClipperForEveryBlockLength)
                 double expected[CoreChannel::maxClipBlock];
                 for (int i = 0; i < count; ++i)
                     expected[i] = channel.softClip(values[i]);
-                channel.softClipBlock(values, count, wide);
+                block.softClipBlock(values, count);
                 for (int i = 0; i < count; ++i)
                 {
                     ASSERT_NEAR(values[i], expected[i], 1e-13) << "wide " << wide << " count " << count << " at " << i;
                     ASSERT_EQ(std::signbit(values[i]), std::signbit(expected[i]));
                 }
             }
+    }
 }
 
 TEST(CoreStepPair, EqualsTwoSeparateSteps)

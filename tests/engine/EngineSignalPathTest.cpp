@@ -84,13 +84,17 @@ TEST(EngineLatency, AtFactorOneTheWetPairIsTheWetStepOf128FramesAgo)
     for (int core : { 0, 2 })
     {
         auto engine = makePreparedEngine(48000.0, 2, 1, withDrive(drive, 1.0, core));
+        // The engine's channels use the wide kernels exactly where the processor has them; so does the reference.
         CoreChannel left;
         CoreChannel right;
         for (CoreChannel* ch : { &left, &right })
         {
             ch->loadConstants(core);
             ch->setWorkingRate(48000.0);
+            ch->setWideKernels(hasAvx2AndFma());
         }
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(engine->getChannel(c).usesWideKernels(), hasAvx2AndFma()) << "channel " << c;
         const double g = driveToInputGain(drive);
         const double m = driveToCoreDrive(drive);
         const double k = std::pow(10.0, driveToCompensationDb(core, drive) / 20.0) / g;
@@ -112,8 +116,8 @@ TEST(EngineLatency, AtFactorOneTheWetPairIsTheWetStepOf128FramesAgo)
             // The engine clips with the block clipper of the running processor; so does the reference.
             double clippedL = l * g;
             double clippedR = r * g;
-            left.softClipBlock(&clippedL, 1, hasAvx2AndFma());
-            right.softClipBlock(&clippedR, 1, hasAvx2AndFma());
+            left.softClipBlock(&clippedL, 1);
+            right.softClipBlock(&clippedR, 1);
             wetL.push_back(left.processClipped(clippedL, m, k));
             wetR.push_back(right.processClipped(clippedR, m, k));
             engine->processSample(l, r);

@@ -54,31 +54,52 @@ TEST(FilterKernels, DotProductPairSumsEveryTapOfBothLanes)
 TEST(FilterKernels, PolyphaseSumsKeepThePhasesApart)
 {
     constexpr int frames = 129;
-    constexpr int phases = filterKernels::maxPhases;
-    const auto flat = noise(frames * phases, 4);
-    double table[frames][phases];
+    constexpr int maxPhases = filterKernels::maxPhases;
+    const auto flat = noise(frames * maxPhases, 4);
+    double table[frames][maxPhases];
     for (int j = 0; j < frames; ++j)
-        for (int s = 0; s < phases; ++s)
-            table[j][s] = flat[static_cast<size_t>(j * phases + s)];
+        for (int s = 0; s < maxPhases; ++s)
+            table[j][s] = flat[static_cast<size_t>(j * maxPhases + s)];
     const auto l = noise(frames, 5);
     const auto r = noise(frames, 6);
+    constexpr double untouched = 12345.0; // past the phases a kernel may write
 
     for (bool wide : kernelsToTest())
     {
-        double sumsL[phases];
-        double sumsR[phases];
-        filterKernels::polyphaseSums(wide, table, l.data(), r.data(), frames, sumsL, sumsR);
-        for (int s = 0; s < phases; ++s)
+        double allL[maxPhases];
+        double allR[maxPhases];
+        filterKernels::polyphaseSums(wide, table, maxPhases, l.data(), r.data(), frames, allL, allR);
+
+        // The oversampling factors, and counts that fill a 4-wide vector only in part.
+        for (int phases : { 16, 8, 4, 2, 1, 3, 5, 13 })
         {
-            long double refL = 0.0L;
-            long double refR = 0.0L;
-            for (int j = 0; j < frames; ++j)
+            SCOPED_TRACE(testing::Message() << "wide " << wide << ", " << phases << " phases");
+            double sumsL[maxPhases];
+            double sumsR[maxPhases];
+            for (int s = 0; s < maxPhases; ++s)
+                sumsL[s] = sumsR[s] = untouched;
+            filterKernels::polyphaseSums(wide, table, phases, l.data(), r.data(), frames, sumsL, sumsR);
+            for (int s = 0; s < phases; ++s)
             {
-                refL += static_cast<long double>(table[j][s]) * l[static_cast<size_t>(j)];
-                refR += static_cast<long double>(table[j][s]) * r[static_cast<size_t>(j)];
+                long double refL = 0.0L;
+                long double refR = 0.0L;
+                for (int j = 0; j < frames; ++j)
+                {
+                    refL += static_cast<long double>(table[j][s]) * l[static_cast<size_t>(j)];
+                    refR += static_cast<long double>(table[j][s]) * r[static_cast<size_t>(j)];
+                }
+                EXPECT_NEAR(sumsL[s], static_cast<double>(refL), 1e-13) << "phase " << s;
+                EXPECT_NEAR(sumsR[s], static_cast<double>(refR), 1e-13) << "phase " << s;
+                // Each phase is summed on its own, so fewer phases change none of the bits of those summed.
+                EXPECT_EQ(sumsL[s], allL[s]) << "phase " << s;
+                EXPECT_EQ(sumsR[s], allR[s]) << "phase " << s;
             }
-            EXPECT_NEAR(sumsL[s], static_cast<double>(refL), 1e-13) << "wide " << wide << " phase " << s;
-            EXPECT_NEAR(sumsR[s], static_cast<double>(refR), 1e-13) << "wide " << wide << " phase " << s;
+            const int written = (phases + 3) / 4 * 4;
+            for (int s = written; s < maxPhases; ++s)
+            {
+                EXPECT_EQ(sumsL[s], untouched) << "wrote phase " << s;
+                EXPECT_EQ(sumsR[s], untouched) << "wrote phase " << s;
+            }
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "CpuFeatures.h"
 #include "Oversampler.h"
 #include "ProgramSignal.h"
 
@@ -48,11 +49,11 @@ TEST(OversamplerDesign, FactorOneIsASingleUnitTap)
     o.design(16, Oversampler::defaultCutoff); // a previous design must not leave taps behind
     o.design(1, Oversampler::defaultCutoff);
     EXPECT_EQ(o.getDecimationCoefficients()[0], 1.0);
-    EXPECT_EQ(o.getInterpolationCoefficients()[0], 1.0);
+    EXPECT_EQ(o.getInterpolationCoefficient(0), 1.0);
     for (int i = 1; i < Oversampler::maxTaps; ++i)
     {
         ASSERT_EQ(o.getDecimationCoefficients()[i], 0.0) << i;
-        ASSERT_EQ(o.getInterpolationCoefficients()[i], 0.0) << i;
+        ASSERT_EQ(o.getInterpolationCoefficient(i), 0.0) << i;
     }
 }
 
@@ -64,7 +65,6 @@ TEST(OversamplerDesign, IsASymmetricUnityGainLowPassAtEveryFactor)
         o.design(16, Oversampler::defaultCutoff);
         o.design(factor, Oversampler::defaultCutoff);
         const double* d = o.getDecimationCoefficients();
-        const double* in = o.getInterpolationCoefficients();
         const int taps = o.getNumTaps();
         const int centre = (taps - 1) / 2;
 
@@ -73,9 +73,9 @@ TEST(OversamplerDesign, IsASymmetricUnityGainLowPassAtEveryFactor)
         for (int n = 0; n < taps; ++n)
         {
             decimSum += d[n];
-            interpSum += in[n];
+            interpSum += o.getInterpolationCoefficient(n);
             ASSERT_NEAR(d[n], d[taps - 1 - n], 1e-17) << factor << " tap " << n;
-            ASSERT_EQ(in[n], factor * d[n]);
+            ASSERT_EQ(o.getInterpolationCoefficient(n), factor * d[n]);
             if (n != centre)
                 ASSERT_LT(d[n], d[centre]) << factor << " tap " << n;
         }
@@ -118,7 +118,8 @@ public:
         Oversampler designer;
         designer.design(factor, Oversampler::defaultCutoff);
         decim.assign(designer.getDecimationCoefficients(), designer.getDecimationCoefficients() + taps);
-        interp.assign(designer.getInterpolationCoefficients(), designer.getInterpolationCoefficients() + taps);
+        for (int n = 0; n < taps; ++n)
+            interp.push_back(designer.getInterpolationCoefficient(n));
     }
 
     void frame(double left, double right, CoreChannel (&channels)[2], int numChannels, double g, double m, double k,
@@ -176,37 +177,44 @@ TEST(OversamplerWetPath, MatchesThePlainWetPathAtEveryFactor)
     const double g = 5.0;
     const double m = 2.3;
     const double k = 0.2;
-    for (int factor : { 2, 4, 8, 16 })
-        for (int numChannels : { 1, 2 })
-        {
-            auto fast = std::make_unique<Oversampler>();
-            fast->design(factor, Oversampler::defaultCutoff);
-            PlainWetPath plain(factor);
-            CoreChannel fastChannels[2];
-            CoreChannel plainChannels[2];
-            for (CoreChannel* c : { &fastChannels[0], &fastChannels[1], &plainChannels[0], &plainChannels[1] })
-                c->setWorkingRate(48000.0 * factor);
-
-            ProgramSignal signal(48000.0);
-            double worst = 0.0;
-            for (int n = 0; n < 600; ++n)
+    std::vector<bool> kinds { false };
+    if (hasAvx2AndFma())
+        kinds.push_back(true);
+    for (bool wide : kinds)
+        for (int factor : { 2, 4, 8, 16 })
+            for (int numChannels : { 1, 2 })
             {
-                double l = 0.0;
-                double r = 0.0;
-                signal.next(l, r);
+                SCOPED_TRACE(testing::Message() << "wide kernels " << wide);
+                auto fast = std::make_unique<Oversampler>();
+                fast->design(factor, Oversampler::defaultCutoff);
+                PlainWetPath plain(factor);
+                CoreChannel fastChannels[2];
+                CoreChannel plainChannels[2];
+                for (CoreChannel* c : { &fastChannels[0], &fastChannels[1], &plainChannels[0], &plainChannels[1] })
+                    c->setWorkingRate(48000.0 * factor);
+                for (CoreChannel& c : fastChannels)
+                    c.setWideKernels(wide); // the wide filters, clipper and power term, or the portable ones
+
+                ProgramSignal signal(48000.0);
+                double worst = 0.0;
+                for (int n = 0; n < 600; ++n)
+                {
+                    double l = 0.0;
+                    double r = 0.0;
+                    signal.next(l, r);
+                    if (numChannels == 1)
+                        r = l;
+                    double fastL = 0.0, fastR = 0.0, plainL = 0.0, plainR = 0.0;
+                    fast->processFrame(l, r, fastChannels, numChannels, g, m, k, fastL, fastR);
+                    plain.frame(l, r, plainChannels, numChannels, g, m, k, plainL, plainR);
+                    worst = std::max({ worst, std::fabs(fastL - plainL), std::fabs(fastR - plainR) });
+                    if (numChannels == 1)
+                        ASSERT_EQ(fastL, fastR);
+                }
+                EXPECT_LT(worst, 1e-12) << "factor " << factor << " channels " << numChannels;
+                EXPECT_NEAR(fastChannels[0].flux, plainChannels[0].flux, 1e-12);
                 if (numChannels == 1)
-                    r = l;
-                double fastL = 0.0, fastR = 0.0, plainL = 0.0, plainR = 0.0;
-                fast->processFrame(l, r, fastChannels, numChannels, g, m, k, fastL, fastR);
-                plain.frame(l, r, plainChannels, numChannels, g, m, k, plainL, plainR);
-                worst = std::max({ worst, std::fabs(fastL - plainL), std::fabs(fastR - plainR) });
-                if (numChannels == 1)
-                    ASSERT_EQ(fastL, fastR);
+                    EXPECT_EQ(fastChannels[1].flux, 0.0) << "mono runs channel 0 only";
             }
-            EXPECT_LT(worst, 1e-12) << "factor " << factor << " channels " << numChannels;
-            EXPECT_NEAR(fastChannels[0].flux, plainChannels[0].flux, 1e-12);
-            if (numChannels == 1)
-                EXPECT_EQ(fastChannels[1].flux, 0.0) << "mono runs channel 0 only";
-        }
 }
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(PowerWithFma, GivesTheCoreCurveOfTheLibraryPowerToRounding)
 {
     CoreChannel library;
     CoreChannel fma;
-    fma.setFmaPower(true);
+    fma.setWideKernels(true);
     for (int i = -6000; i <= 6000; ++i)
     {
         const double y = i * 0.001;
