@@ -180,6 +180,7 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::TextEditor::textColourId, qev::inkColour);
     label->setColour (juce::TextEditor::backgroundColourId, qev::backgroundColour);
     label->setColour (juce::TextEditor::outlineColourId, qev::amberColour.withAlpha (0.6f));
+    label->setColour (juce::TextEditor::focusedOutlineColourId, qev::amberColour); // the frame while the user types
     label->setColour (juce::TextEditor::highlightColourId, qev::amberColour.withAlpha (0.35f));
 
     return label;

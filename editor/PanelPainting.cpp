@@ -46,6 +46,13 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
     g.drawFittedText (text, area, justification, 1);
 }
 
+// The level with one decimal; a level that rounds to zero reads "0.0", never "-0.0".
+juce::String readoutText (float levelDb)
+{
+    const juce::String text (levelDb, 1);
+    return text == "-0.0" ? juce::String ("0.0") : text;
+}
+
 void drawScaleTicks (juce::Graphics& g, juce::Point<float> centre, float radius, int count,
                      float startAngle, float endAngle)
 {
@@ -141,7 +148,7 @@ void QEVKESTAAudioProcessorEditor::drawLevelMeter (juce::Graphics& g, float y, c
     }
 
     const auto readoutColour = levelDb > 0.0f ? qev::amberColour : qev::inkColour;
-    const auto readout = levelDb > readoutFloorDb ? juce::String (levelDb, 1) : juce::String ("--");
+    const auto readout = levelDb > readoutFloorDb ? readoutText (levelDb) : juce::String ("--");
     drawCaption (g, readout, { 671, yi - 5, 44, 16 }, 10.5f, readoutColour, right, false);
 }
 

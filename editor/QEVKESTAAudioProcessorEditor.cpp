@@ -111,17 +111,27 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
     for (int i = 0; i < processorRef.getNumPrograms(); ++i)
         presetBox.addItem (processorRef.getProgramName (i), i + 1);
 
+    // The box reports only a change of its selection, so a pick of the program it already shows
+    // would go unnoticed. Each menu item applies its program itself, on every pick. JUCE queues the
+    // item's action as the menu closes, so it may run after the editor has gone.
+    for (juce::PopupMenu::MenuItemIterator it (*presetBox.getRootMenu()); it.next();)
+    {
+        auto& item = it.getItem();
+        item.action = [editor = juce::Component::SafePointer<QEVKESTAAudioProcessorEditor> (this), index = item.itemID - 1]
+        {
+            if (editor != nullptr)
+                editor->choosePreset (index);
+        };
+    }
+
+    // A new selection from the arrow keys applies its program here. A pick from the menu is queued
+    // ahead of the box's report of the new selection, so by then its program is applied already.
     presetBox.onChange = [this]
     {
         const auto chosen = presetBox.getSelectedItemIndex();
 
-        if (chosen < 0)
-            return;
-
-        processorRef.setCurrentProgram (chosen);
-        lastProgramIndex = processorRef.currentProgram.load();
-        syncFromParameters(); // show the program now, not one tick later
-        repaint();
+        if (chosen >= 0 && chosen != lastProgramIndex)
+            choosePreset (chosen);
     };
 
     panel.addAndMakeVisible (bypassButton);

@@ -52,6 +52,7 @@ private:
 
     void bindSlider (juce::Slider& slider, const char* paramID, size_t index);
     void syncFromParameters();
+    void choosePreset (int index);
     void closeDragGesture (SliderBinding& binding);
 
     void drawLevelMeter (juce::Graphics& g, float y, const char* label, float levelDb) const;

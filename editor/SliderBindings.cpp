@@ -1,6 +1,7 @@
 // Binding the rotary controls to their parameters, and keeping controls and parameters in step in
 // both directions: user edits go to the host inside change gestures, host changes come back into the
-// controls without notifications so they are never echoed as edits.
+// controls without notifications so they are never echoed as edits. A preset choice applies its
+// program and shows it at once.
 
 #include "QEVKESTAAudioProcessorEditor.h"
 
@@ -86,6 +87,14 @@ void QEVKESTAAudioProcessorEditor::closeDragGesture (SliderBinding& binding)
     binding.lastSliderValue = binding.slider->getValue();
     binding.parameter->endChangeGesture();
     binding.gestureActive = false;
+}
+
+void QEVKESTAAudioProcessorEditor::choosePreset (int index)
+{
+    processorRef.setCurrentProgram (index);
+    lastProgramIndex = processorRef.currentProgram.load();
+    syncFromParameters(); // show the program now, not one tick later
+    repaint();
 }
 
 void QEVKESTAAudioProcessorEditor::syncFromParameters()

@@ -1,9 +1,31 @@
 #include "EditorTestSupport.h"
 
+namespace juce
+{
+// One step of JUCE's message loop on Linux, declared in no header. runDispatchLoopUntil would need
+// modal loops, which the plug-in's build does not allow.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
+
+juce::AccessibilityHandler* findMenuItem (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler())
+            if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                return handler;
+
+        if (auto* found = findMenuItem (*child, text))
+            return found;
+    }
+
+    return nullptr;
 }
+} // namespace
 
 juce::Component* findComponentById (juce::Component& root, const juce::String& id)
 {
@@ -26,6 +48,34 @@ juce::Label& valueBoxOf (juce::Slider& slider)
             return *label;
 
     throw std::runtime_error ("the slider has no value box");
+}
+
+void dispatchPendingMessages()
+{
+    // Each step runs every queued message, including those that the step itself posts; the bound
+    // only guards against a queue that never empties.
+    for (int step = 0; step < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++step)
+    {
+    }
+}
+
+void pickFromMenu (juce::ComboBox& box, const juce::String& itemText)
+{
+    box.showPopup();
+    auto* menuWindow = juce::Component::getCurrentlyModalComponent();
+
+    if (menuWindow == nullptr)
+        throw std::runtime_error ("the box opened no menu");
+
+    auto* item = findMenuItem (*menuWindow, itemText);
+
+    if (item == nullptr)
+        throw std::runtime_error ("the menu has no item " + itemText.toStdString());
+
+    // What a click on the item does: highlight it and trigger it, which closes the menu with the
+    // item's ID as its result.
+    item->getActions().invoke (juce::AccessibilityActionType::press);
+    dispatchPendingMessages();
 }
 
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,

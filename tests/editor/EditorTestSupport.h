@@ -13,7 +13,7 @@
 
 // JUCE's message manager, once for the whole test program, after the window manager's atoms.
 // Timers never fire on their own here (no message loop runs), so every refresh tick in these tests
-// is an explicit one.
+// is an explicit one, apart from any that falls due while a test runs the queued messages.
 class JuceGuiEnvironment : public JuceTestEnvironment
 {
 public:
@@ -68,6 +68,14 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
 
 // The label that a slider shows its value in.
 juce::Label& valueBoxOf (juce::Slider& slider);
+
+// Runs what JUCE has queued for the message thread (asynchronous updates, the results of pop-up
+// menus, calls posted with callAsync, and any timer that is due) until the queue is empty.
+void dispatchPendingMessages();
+
+// Picks an item from a combo box's pop-up menu as a click on it does: the box opens its menu, the
+// item is triggered in the menu's window, and the menu's result reaches the box.
+void pickFromMenu (juce::ComboBox& box, const juce::String& itemText);
 
 // A mouse event on a component, as JUCE's mouse input would deliver it.
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,

@@ -115,6 +115,55 @@ TEST_F (HostSync, PresetChoiceSendsFourPlainChangesAndShowsTheProgramAtOnce)
     EXPECT_EQ (presetBox().getSelectedItemIndex(), 2);
 }
 
+TEST_F (HostSync, EveryPickFromThePresetMenuAppliesItsProgram)
+{
+    // Before each pick the user turns the drive and the host switches bypass on, so the panel no
+    // longer shows the program in the box. The first pick is the item that the box already shows.
+    const struct { const char* item; int index; float drive; float core; float mix; } picks[] = {
+        { "01 - Nickel / Quiet Weight", 0, 25.0f, 0.0f, 100.0f },
+        { "03 - Steel / Drum Weight", 2, 55.0f, 2.0f, 85.0f },
+        { "03 - Steel / Drum Weight", 2, 55.0f, 2.0f, 85.0f },
+    };
+
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE (juce::String (pick.item) + " picked with " + presetBox().getText() + " shown");
+        slider ("drive").setValue (45.0, juce::sendNotificationSync);
+        hostSets ("bypass", 1.0f);
+        tick();
+        ASSERT_TRUE (bypassButton().getToggleState());
+        host.events.clear();
+
+        pickFromMenu (presetBox(), pick.item);
+
+        EXPECT_EQ (host.events, (std::vector<HostEvent> { valueOf (driveIndex, normalised ("drive", pick.drive)),
+                                                          valueOf (coreIndex, normalised ("core", pick.core)),
+                                                          valueOf (mixIndex, normalised ("mix", pick.mix)),
+                                                          valueOf (bypassIndex, 0.0f) }));
+        EXPECT_EQ (slider ("drive").getValue(), static_cast<double> (pick.drive));
+        EXPECT_EQ (slider ("core").getValue(), static_cast<double> (pick.core));
+        EXPECT_EQ (slider ("mix").getValue(), static_cast<double> (pick.mix));
+        EXPECT_FALSE (bypassButton().getToggleState());
+        EXPECT_EQ (presetBox().getSelectedItemIndex(), pick.index);
+        EXPECT_EQ (processor.getCurrentProgram(), pick.index);
+
+        host.events.clear();
+        tick();
+        EXPECT_TRUE (host.events.empty());
+    }
+}
+
+TEST_F (HostSync, ArrowKeyInThePresetBoxAppliesTheNextProgramOnce)
+{
+    presetBox().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    dispatchPendingMessages();
+
+    EXPECT_EQ (host.events, (std::vector<HostEvent> { valueOf (driveIndex, normalised ("drive", 38.0f)), valueOf (coreIndex, 0.5f),
+                                                      valueOf (mixIndex, 1.0f), valueOf (bypassIndex, 0.0f) }));
+    EXPECT_EQ (presetBox().getSelectedItemIndex(), 1);
+    EXPECT_EQ (slider ("core").getValue(), 1.0);
+}
+
 TEST_F (HostSync, HostProgramChangeShowsWithinOneTickWithoutApplyingItAgain)
 {
     processor.setCurrentProgram (5); // what the host's program list does

@@ -133,6 +133,39 @@ TEST_F (HardwareLookAndFeelTest, KeyboardFocusDrawsAnAmberRingOverTheSelector)
     EXPECT_GE (amberOnRing, 30);
 }
 
+TEST_F (HardwareLookAndFeelTest, ValueEditorHasAnAmberOutlineWhileTheUserTypes)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    for (const auto* id : { "drive", "core", "mix" })
+    {
+        SCOPED_TRACE (id);
+        auto& valueBox = valueBoxOf (slider (id));
+        valueBox.showEditor();
+        auto* field = valueBox.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (field->hasKeyboardFocus (true)) << "the virtual display gave the window no focus";
+        const auto snapshot = field->createComponentSnapshot (field->getLocalBounds(), true, 1.0f);
+        valueBox.hideEditor (true);
+
+        // A focused, editable field is framed 2 pixels deep along all four edges; inside the frame
+        // lies the opaque field.
+        const auto w = snapshot.getWidth(), h = snapshot.getHeight();
+        const juce::Point<int> frame[] = { { w / 2, 0 }, { w / 2, 1 }, { w / 2, h - 1 }, { w / 2, h - 2 },
+                                           { 0, h / 2 }, { 1, h / 2 }, { w - 1, h / 2 }, { w - 2, h / 2 } };
+
+        for (const auto p : frame)
+            EXPECT_TRUE (sameColour (snapshot.getPixelAt (p.x, p.y), qev::amberColour))
+                << p.toString() << ": " << snapshot.getPixelAt (p.x, p.y).toDisplayString (true);
+
+        EXPECT_TRUE (sameColour (snapshot.getPixelAt (3, 3), qev::backgroundColour))
+            << snapshot.getPixelAt (3, 3).toDisplayString (true);
+    }
+
+    editor->removeFromDesktop();
+}
+
 TEST_F (HardwareLookAndFeelTest, KnobIsTheSquareOfTheSliderWidthWithTheValueBoxBelow)
 {
     const struct { const char* id; juce::Rectangle<int> knob; juce::Rectangle<int> valueBox; float fontHeight; } cases[] = {

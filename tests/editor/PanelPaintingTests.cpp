@@ -104,6 +104,9 @@ TEST_F (PanelPainting, ReadOutShowsOneDecimalInInkAmberAboveZeroAndDashesAtTheFl
         { -90.0f, "--", qev::inkColour },   { -100.0f, "--", qev::inkColour }, { -89.9f, "-89.9", qev::inkColour },
         { -6.0f, "-6.0", qev::inkColour },  { 0.0f, "0.0", qev::inkColour },   { 0.1f, "0.1", qev::amberColour },
         { 48.0f, "48.0", qev::amberColour },
+        // Every level that rounds to zero reads "0.0", never "-0.0"; its colour still follows the level.
+        { -0.0f, "0.0", qev::inkColour },   { -0.01f, "0.0", qev::inkColour }, { -0.049f, "0.0", qev::inkColour },
+        { 0.049f, "0.0", qev::amberColour }, { -0.051f, "-0.1", qev::inkColour }, { -0.1f, "-0.1", qev::inkColour },
     };
 
     for (const auto& c : cases)
