@@ -178,6 +178,7 @@ juce::Label* HardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     label->setColour (juce::TextEditor::textColourId, qev::inkColour);
+    label->setColour (juce::Label::textWhenEditingColourId, qev::inkColour); // else the scheme's white wins
     label->setColour (juce::TextEditor::backgroundColourId, qev::backgroundColour);
     label->setColour (juce::TextEditor::outlineColourId, qev::amberColour.withAlpha (0.6f));
     label->setColour (juce::TextEditor::focusedOutlineColourId, qev::amberColour); // the frame while the user types

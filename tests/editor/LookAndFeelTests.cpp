@@ -133,7 +133,7 @@ TEST_F (HardwareLookAndFeelTest, KeyboardFocusDrawsAnAmberRingOverTheSelector)
     EXPECT_GE (amberOnRing, 30);
 }
 
-TEST_F (HardwareLookAndFeelTest, ValueEditorHasAnAmberOutlineWhileTheUserTypes)
+TEST_F (HardwareLookAndFeelTest, ValueEditorHasAnAmberOutlineAndInkTextWhileTheUserTypes)
 {
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
@@ -147,7 +147,19 @@ TEST_F (HardwareLookAndFeelTest, ValueEditorHasAnAmberOutlineWhileTheUserTypes)
         ASSERT_NE (field, nullptr);
         ASSERT_TRUE (field->hasKeyboardFocus (true)) << "the virtual display gave the window no focus";
         const auto snapshot = field->createComponentSnapshot (field->getLocalBounds(), true, 1.0f);
+
+        // With nothing selected, the brightest pixels are the cores of the glyphs: ink, not white.
+        field->setHighlightedRegion ({});
+        const auto unselected = field->createComponentSnapshot (field->getLocalBounds(), true, 1.0f);
         valueBox.hideEditor (true);
+
+        juce::Colour brightest = qev::backgroundColour;
+        for (int y = 3; y < unselected.getHeight() - 3; ++y)
+            for (int x = 3; x < unselected.getWidth() - 3; ++x)
+                if (unselected.getPixelAt (x, y).getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                    brightest = unselected.getPixelAt (x, y);
+
+        EXPECT_TRUE (sameColour (brightest, qev::inkColour)) << brightest.toDisplayString (true);
 
         // A focused, editable field is framed 2 pixels deep along all four edges; inside the frame
         // lies the opaque field.
