@@ -33,10 +33,27 @@ EngineParameters QEVKESTAAudioProcessor::readParameters (bool forceBypass) const
     return params;
 }
 
+// The audio thread's one call into JUCE's parameter notifications, which take the listener locks
+// of the parameter and the processor: only in the block after a program followed by a restore that
+// changed values (RestoredValueResend.h). That block is the one call certain to come after the
+// restore and before the VST3 wrapper hands its cache of values to the host, so what is sent here
+// replaces the program's values there. Only the notification: the values themselves stay as they are.
+void QEVKESTAAudioProcessor::resendToHost (std::uint32_t parameterBits)
+{
+    const auto& all = getParameters();
+
+    for (int index = 0; index < all.size(); ++index)
+        if ((parameterBits & (1u << index)) != 0)
+            all[index]->sendValueChangedMessageToListeners (all[index]->getValue());
+}
+
 template <typename SampleType>
 void QEVKESTAAudioProcessor::processBuffer (juce::AudioBuffer<SampleType>& buffer, bool forceBypass)
 {
     const juce::ScopedNoDenormals noDenormals;
+
+    if (const auto toResend = restoredValueResend.takeForBlock(); toResend != 0)
+        resendToHost (toResend);
 
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();

@@ -30,11 +30,16 @@ void QEVKESTAAudioProcessor::setCurrentProgram (int index)
                                                      { ParameterIDs::mix, preset.mix },
                                                      { ParameterIDs::bypass, bypassOff } };
 
+    RestoredValueResend::Values sent {};
     for (const auto& [id, plainValue] : values)
     {
         auto* parameter = parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        const float normalised = parameter->convertTo0to1 (plainValue);
+        parameter->setValueNotifyingHost (normalised);
+        sent[static_cast<size_t> (parameter->getParameterIndex())] = normalised;
     }
+
+    restoredValueResend.programSent (sent);
 }
 
 const juce::String QEVKESTAAudioProcessor::getProgramName (int index)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "EngineParameters.h"
+#include "RestoredValueResend.h"
 #include "TransformerEngine.h"
 
 #include <atomic>
@@ -69,6 +70,9 @@ private:
     // Zeroes both held peaks and publishes silence, as after a fresh start.
     void restartMeters();
 
+    // Tells the host the current values of the parameters whose bits are set (audio thread).
+    void resendToHost (std::uint32_t parameterBits);
+
     TransformerEngine engine;
     std::atomic<float>* driveValue = nullptr;
     std::atomic<float>* coreValue = nullptr;
@@ -82,6 +86,7 @@ private:
     double meterDecay = 0.99996;
     double inputPeak = 0.0;
     double outputPeak = 0.0;
+    RestoredValueResend restoredValueResend;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QEVKESTAAudioProcessor)
 };

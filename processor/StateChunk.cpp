@@ -80,4 +80,10 @@ void QEVKESTAAudioProcessor::setStateInformation (const void* data, int sizeInBy
     parameters.replaceState (fresh);
 
     currentProgram.store (readProgramIndex (loaded.getProperty (programProperty, 0)));
+
+    RestoredValueResend::Values restored {};
+    for (size_t i = 0; i < restored.size(); ++i)
+        restored[i] = getParameters()[static_cast<int> (i)]->getValue();
+
+    restoredValueResend.stateRestored (restored);
 }

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev
     juce-modules-source
-    libasound2-dev libjack-jackd2-dev jackd2
+    libasound2-dev libjack-jackd2-dev jackd2 ardour
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -52,16 +52,24 @@ TEST (ProcessorConcurrency, BlocksRunWhileTheMessageThreadChangesEverything)
     // The message thread: what hosts and the editor do while audio runs, until the audio is done
     // and at least a few hundred changes were made.
     juce::MemoryBlock chunk;
+    // A saved session with values that no program has: restored right after a program, as a host
+    // opening a session does, it makes the next block notify the host.
+    const auto session = chunkAroundText ("<QEVKESTA_STATE program=\"3\"><PARAM id=\"drive\" value=\"30\"/>"
+                                          "<PARAM id=\"mix\" value=\"60\"/></QEVKESTA_STATE>");
     int step = 0;
     while (blocksDone.load() < blocksToRun || step < 500)
     {
-        switch (step % 5)
+        switch (step % 6)
         {
             case 0: setPlainValue (processor, "drive", static_cast<float> ((step * 13) % 101)); break;
             case 1: setPlainValue (processor, "bypass", static_cast<float> ((step / 5) % 2)); break;
             case 2: processor.setCurrentProgram (step % 8); break;
             case 3: processor.getStateInformation (chunk); break;
-            default: processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize())); break;
+            case 4: processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize())); break;
+            default:
+                processor.setCurrentProgram (step % 8);
+                processor.setStateInformation (session.getData(), static_cast<int> (session.getSize()));
+                break;
         }
 
         const float input = processor.inputLevelDb.load();

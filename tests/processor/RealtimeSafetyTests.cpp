@@ -1,5 +1,6 @@
-// The audio thread's promise: after the first block, processing allocates nothing and takes no lock.
-// This program replaces the global allocation functions and the pthread lock entry points with
+// The audio thread's promise: after the first block, processing allocates nothing and takes no lock,
+// with one exception: the block after a program and then a restore that changed values tells the
+// host those values once more, through JUCE's parameter notifications and their locks. This program replaces the global allocation functions and the pthread lock entry points with
 // counting versions; only calls made on the thread that is inside a counted section are counted,
 // so JUCE's own threads do not disturb the figures.
 
@@ -202,32 +203,83 @@ struct Scenario
     bool doublePrecision;
     bool forceBypass;
     // Run on the "message thread" before each counted block: the changes a host or editor makes.
-    void (*between) (QEVKESTAAudioProcessor&, int block);
+    // Returns true when they were a program and then a restore that changed values, which allows the
+    // block that follows to notify the host.
+    bool (*between) (QEVKESTAAudioProcessor&, int block);
 };
 
-void noChange (QEVKESTAAudioProcessor&, int) {}
+bool noChange (QEVKESTAAudioProcessor&, int)
+{
+    return false;
+}
 
-void moveEveryParameter (QEVKESTAAudioProcessor& processor, int block)
+bool moveEveryParameter (QEVKESTAAudioProcessor& processor, int block)
 {
     setPlainValue (processor, "drive", static_cast<float> ((block * 37) % 101));
     setPlainValue (processor, "core", static_cast<float> (block % 3));
     setPlainValue (processor, "mix", static_cast<float> ((block * 53) % 101));
     setPlainValue (processor, "bypass", static_cast<float> ((block / 3) % 2));
+    return false;
 }
 
-void chooseProgramsAndRestoreState (QEVKESTAAudioProcessor& processor, int block)
+void restore (QEVKESTAAudioProcessor& processor, const juce::MemoryBlock& chunk)
+{
+    processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+}
+
+// The state just saved, so the restore changes nothing that the program sent.
+bool chooseProgramsAndRestoreState (QEVKESTAAudioProcessor& processor, int block)
 {
     processor.setCurrentProgram (block % 8);
     if (block % 4 == 0)
     {
         juce::MemoryBlock chunk;
         processor.getStateInformation (chunk);
-        processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        restore (processor, chunk);
     }
+    return false;
 }
 
+// Two saved states whose values no program has, each unlike the other.
+const juce::MemoryBlock& savedState (int which)
+{
+    static const juce::MemoryBlock states[] = {
+        chunkAroundText ("<QEVKESTA_STATE program=\"3\"><PARAM id=\"drive\" value=\"30\"/>"
+                         "<PARAM id=\"mix\" value=\"60\"/></QEVKESTA_STATE>"),
+        chunkAroundText ("<QEVKESTA_STATE program=\"7\"><PARAM id=\"core\" value=\"1\"/>"
+                         "<PARAM id=\"bypass\" value=\"1\"/></QEVKESTA_STATE>"),
+    };
+    return states[which % 2];
+}
+
+// As a host opening a session: a program, then a saved state that differs from it.
+bool chooseProgramThenRestoreChangedState (QEVKESTAAudioProcessor& processor, int block)
+{
+    if (block % 4 != 1)
+        return false;
+
+    processor.setCurrentProgram (block % 8);
+    restore (processor, savedState (block / 4));
+    return true;
+}
+
+bool restoreChangedStateWithoutProgram (QEVKESTAAudioProcessor& processor, int block)
+{
+    if (block % 2 == 1)
+        restore (processor, savedState (block / 2));
+    return false;
+}
+
+// What the counted blocks did: the blocks allowed to notify the host apart from all the others.
+struct BlockCounts
+{
+    Counts ordinary { 0, 0 };
+    Counts notifying { 0, 0 };
+    int notifyingBlocks = 0;
+};
+
 template <typename SampleType>
-Counts runCountedBlocks (QEVKESTAAudioProcessor& processor, const Scenario& scenario)
+BlockCounts runCountedBlocks (QEVKESTAAudioProcessor& processor, const Scenario& scenario)
 {
     juce::AudioBuffer<SampleType> buffer (scenario.numChannels, scenario.numSamples);
     juce::MidiBuffer midi;
@@ -249,14 +301,16 @@ Counts runCountedBlocks (QEVKESTAAudioProcessor& processor, const Scenario& scen
     fill (0);
     process(); // the first block may settle whatever the framework sets up lazily
 
-    Counts total { 0, 0 };
+    BlockCounts total;
     for (int block = 1; block <= 40; ++block)
     {
-        scenario.between (processor, block);
+        const bool mayNotify = scenario.between (processor, block);
         fill (block);
         const auto counts = countDuring (process);
-        total.allocations += counts.allocations;
-        total.locks += counts.locks;
+        auto& sum = mayNotify ? total.notifying : total.ordinary;
+        sum.allocations += counts.allocations;
+        sum.locks += counts.locks;
+        total.notifyingBlocks += mayNotify ? 1 : 0;
     }
     return total;
 }
@@ -271,6 +325,10 @@ TEST (RealtimeSafety, BlocksAfterTheFirstAllocateNothingAndTakeNoLock)
         { "forced bypass", 2, 128, false, true, true, noChange },
         { "parameters moving between blocks", 2, 300, false, false, false, moveEveryParameter },
         { "programs and state restores between blocks", 2, 64, false, true, false, chooseProgramsAndRestoreState },
+        { "a program, then a restore that changes values", 2, 64, false, false, false,
+          chooseProgramThenRestoreChangedState },
+        { "restores that change values without a program", 2, 64, false, false, false,
+          restoreChangedStateWithoutProgram },
         { "zero-sample blocks", 2, 0, false, false, false, moveEveryParameter },
         { "more channels than inputs", 6, 100, false, false, false, noChange },
     };
@@ -288,8 +346,13 @@ TEST (RealtimeSafety, BlocksAfterTheFirstAllocateNothingAndTakeNoLock)
         const auto counts = scenario.doublePrecision ? runCountedBlocks<double> (processor, scenario)
                                                      : runCountedBlocks<float> (processor, scenario);
 
-        EXPECT_EQ (counts.allocations, 0) << scenario.description;
-        EXPECT_EQ (counts.locks, 0) << scenario.description;
+        EXPECT_EQ (counts.ordinary.allocations, 0) << scenario.description;
+        EXPECT_EQ (counts.ordinary.locks, 0) << scenario.description;
+
+        // The allowed blocks still allocate nothing, and they do take the notifications' locks:
+        // the scenario reaches the exception, so the clean blocks around it mean something.
+        EXPECT_EQ (counts.notifying.allocations, 0) << scenario.description;
+        EXPECT_EQ (counts.notifying.locks > 0, counts.notifyingBlocks > 0) << scenario.description;
     }
 }
 
