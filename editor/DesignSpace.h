@@ -9,6 +9,11 @@ namespace qev
 inline constexpr int designWidth = 1000;
 inline constexpr int designHeight = 580;
 
+// The narrowest the editor may be: on a display of one pixel per unit or more, the panel is never
+// drawn at a smaller scale.
+inline constexpr int minimumEditorWidth = 800;
+inline constexpr float smallestPanelScale = static_cast<float> (minimumEditorWidth) / static_cast<float> (designWidth);
+
 // Angles in radians clockwise from straight up, each computed in single precision.
 inline constexpr float pi = juce::MathConstants<float>::pi;
 inline constexpr float knobStartAngle = pi * 1.25f;            // drive and mix: 135 degrees left of up

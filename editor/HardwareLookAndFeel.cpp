@@ -31,9 +31,16 @@ bool isControl (const juce::Component& component, const char* id)
 
 HardwareLookAndFeel::HardwareLookAndFeel()
 {
-    knobImage = juce::ImageCache::getFromMemory (BinaryData::qev_kesta_knob_png, BinaryData::qev_kesta_knob_pngSize);
-    selectorImage = juce::ImageCache::getFromMemory (BinaryData::qev_kesta_selector_png,
-                                                     BinaryData::qev_kesta_selector_pngSize);
+    // Neither the knob nor a selector frame is ever drawn smaller than the mix and core
+    // controls' side at the smallest panel scale.
+    const auto smallestSide = static_cast<float> (qev::mixArea.width) * qev::smallestPanelScale;
+
+    knobImage = qev::ImageLevels (juce::ImageCache::getFromMemory (BinaryData::qev_kesta_knob_png,
+                                                                   BinaryData::qev_kesta_knob_pngSize),
+                                  smallestSide);
+    selectorImage = qev::ImageLevels (juce::ImageCache::getFromMemory (BinaryData::qev_kesta_selector_png,
+                                                                       BinaryData::qev_kesta_selector_pngSize),
+                                      smallestSide * static_cast<float> (qev::selectorFrameCount));
 
     setColour (juce::Slider::textBoxTextColourId, qev::inkColour);
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
@@ -132,17 +139,15 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
         // One frame per material; a proportion halfway between two goes to the even frame.
         const auto lastFrame = qev::selectorFrameCount - 1;
         const auto frame = juce::jlimit (0, lastFrame, juce::roundToInt (sliderPosProportional * static_cast<float> (lastFrame)));
-        const auto side = selectorImage.getHeight(); // the frames are square
+        const auto side = selectorImage.getFull().getHeight(); // the frames are square
 
-        g.drawImage (selectorImage,
-                     static_cast<int> (cx - size * 0.5f), static_cast<int> (cy - size * 0.5f),
-                     static_cast<int> (size), static_cast<int> (size),
-                     frame * side, 0, side, side, false);
+        selectorImage.draw (g, { static_cast<int> (cx - size * 0.5f), static_cast<int> (cy - size * 0.5f),
+                                 static_cast<int> (size), static_cast<int> (size) },
+                            { frame * side, 0, side, side });
     }
     else
     {
-        g.drawImage (knobImage, { cx - size * 0.5f, cy - size * 0.5f, size, size },
-                     juce::RectanglePlacement::stretchToFit, false);
+        knobImage.draw (g, { cx - size * 0.5f, cy - size * 0.5f, size, size });
 
         const juce::Point<float> direction { std::sin (angle), -std::cos (angle) };
         const juce::Point<float> centre { cx, cy };

@@ -80,8 +80,7 @@ void QEVKESTAAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (qev::backgroundColour);
     g.addTransform (juce::AffineTransform::scale (qev::panelScale (getWidth())));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (fasciaImage, { 0.0f, 0.0f, static_cast<float> (qev::designWidth), static_cast<float> (qev::designHeight) },
-                 juce::RectanglePlacement::stretchToFit, false);
+    fasciaImage.draw (g, { 0.0f, 0.0f, static_cast<float> (qev::designWidth), static_cast<float> (qev::designHeight) });
 
     const auto bypassed = panelBypassed (bypassButton, processorRef);
     const auto material = juce::jlimit (0, 2, juce::roundToInt (sliders[1].getValue()));

@@ -52,7 +52,6 @@ constexpr double velocityOffset = 0.0;
 const juce::Rectangle<int> presetBoxBounds { 124, 496, 251, 29 };
 const juce::Rectangle<int> bypassButtonBounds { 790, 496, 139, 29 };
 
-constexpr int minimumWidth = 800;
 constexpr int minimumHeight = 464;
 constexpr int maximumWidth = 1500;
 constexpr int maximumHeight = 870;
@@ -67,7 +66,10 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
-    fasciaImage = juce::ImageCache::getFromMemory (BinaryData::qev_kesta_fascia_png, BinaryData::qev_kesta_fascia_pngSize);
+    // With its halvings down to the narrowest editor's width.
+    fasciaImage = qev::ImageLevels (juce::ImageCache::getFromMemory (BinaryData::qev_kesta_fascia_png,
+                                                                     BinaryData::qev_kesta_fascia_pngSize),
+                                    static_cast<float> (qev::minimumEditorWidth));
 
     addAndMakeVisible (panel);
     panel.setInterceptsMouseClicks (false, true);
@@ -150,7 +152,7 @@ QEVKESTAAudioProcessorEditor::QEVKESTAAudioProcessorEditor (QEVKESTAAudioProcess
     };
 
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setResizeLimits (qev::minimumEditorWidth, minimumHeight, maximumWidth, maximumHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
     setSize (qev::designWidth, qev::designHeight);
 

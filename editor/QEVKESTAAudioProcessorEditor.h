@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ImageLevels.h"
 #include "QEVKESTAAudioProcessor.h"
 #include "SliderBinding.h"
 
@@ -41,8 +42,8 @@ public:
         juce::Label* createSliderTextBox (juce::Slider& slider) override;
         juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
-        juce::Image knobImage;     // knob body without an index mark; the pointer is painted
-        juce::Image selectorImage; // three square frames side by side: handle at -60, 0 and +60 degrees
+        qev::ImageLevels knobImage;     // knob body without an index mark; the pointer is painted
+        qev::ImageLevels selectorImage; // three square frames side by side: handle at -60, 0 and +60 degrees
     };
 
 private:
@@ -60,7 +61,7 @@ private:
 
     HardwareLookAndFeel lookAndFeel;
     QEVKESTAAudioProcessor& processorRef;
-    juce::Image fasciaImage;
+    qev::ImageLevels fasciaImage;
     juce::Component panel;
     std::array<juce::Slider, 3> sliders;      // 0 drive, 1 core, 2 mix
     std::array<SliderBinding, 3> bindings {}; // bindings[i] belongs to sliders[i]

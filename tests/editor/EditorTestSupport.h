@@ -43,7 +43,7 @@ struct EditorTestAccess
     static float& displayedOutputDb (Editor& e) { return e.displayedOutputDb; }
     static float applyMeterBallistics (float currentDb, float rawDb) { return Editor::applyMeterBallistics (currentDb, rawDb); }
     static Editor::HardwareLookAndFeel& lookAndFeel (Editor& e) { return e.lookAndFeel; }
-    static juce::Image& fasciaImage (Editor& e) { return e.fasciaImage; }
+    static qev::ImageLevels& fasciaImage (Editor& e) { return e.fasciaImage; }
     static int timerInterval (Editor& e) { return e.isTimerRunning() ? e.getTimerInterval() : 0; }
 };
 

@@ -10,8 +10,9 @@ namespace
 constexpr int frameSide = 64;
 const juce::Colour frameColours[] = { juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
 
-// A selector strip whose three frames are told apart by their colour.
-juce::Image colouredSelectorStrip()
+// A selector strip whose three frames are told apart by their colour; its frames are smaller than
+// the control, so it needs no halvings.
+qev::ImageLevels colouredSelectorStrip()
 {
     juce::Image strip (juce::Image::ARGB, frameSide * 3, frameSide, true);
     juce::Graphics g (strip);
@@ -22,7 +23,7 @@ juce::Image colouredSelectorStrip()
         g.fillRect (frame * frameSide, 0, frameSide, frameSide);
     }
 
-    return strip;
+    return { strip, static_cast<float> (strip.getWidth()) };
 }
 
 class HardwareLookAndFeelTest : public EditorTest
@@ -77,8 +78,8 @@ TEST_F (HardwareLookAndFeelTest, CoreControlShowsTheFrameForItsValue)
 TEST_F (HardwareLookAndFeelTest, PointerIsAmberOnDriveAndInkElsewhere)
 {
     // Without its images the look-and-feel still draws the pointers; the core falls back to a knob.
-    lookAndFeel().knobImage = juce::Image();
-    lookAndFeel().selectorImage = juce::Image();
+    lookAndFeel().knobImage = {};
+    lookAndFeel().selectorImage = {};
 
     const struct { const char* id; juce::Colour pointer; } cases[] = {
         { "drive", qev::amberColour }, { "core", qev::inkColour }, { "mix", qev::inkColour },

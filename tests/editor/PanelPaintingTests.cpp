@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        EditorTestAccess::fasciaImage (*editor) = juce::Image();
+        EditorTestAccess::fasciaImage (*editor) = {};
     }
 
     // The editor's own face at 1000 x 580, without the controls.
