@@ -1,8 +1,9 @@
 // The audio thread's promise: after the first block, processing allocates nothing and takes no lock,
 // with one exception: the block after a program and then a restore that changed values tells the
-// host those values once more, through JUCE's parameter notifications and their locks. This program replaces the global allocation functions and the pthread lock entry points with
-// counting versions; only calls made on the thread that is inside a counted section are counted,
-// so JUCE's own threads do not disturb the figures.
+// host those values once more, through JUCE's parameter notifications and their locks. This program
+// replaces the global allocation functions and the pthread lock entry points with counting versions;
+// only calls made on the thread that is inside a counted section are counted, so JUCE's own threads
+// do not disturb the figures.
 
 #include "ProcessorTestSupport.h"
 
