@@ -7,10 +7,13 @@ namespace qev
 {
 namespace
 {
-// How many device pixels one unit of g's coordinates covers.
-float deviceScale (juce::Graphics& g)
+// How large `source` comes out when drawn into `target`: device pixels per source pixel, along the
+// side that shrinks least.
+float drawnScale (juce::Graphics& g, juce::Rectangle<float> target, juce::Rectangle<int> source)
 {
-    return g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto device = target * g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::max (device.getWidth() / static_cast<float> (source.getWidth()),
+                     device.getHeight() / static_cast<float> (source.getHeight()));
 }
 } // namespace
 
@@ -95,13 +98,11 @@ void ImageLevels::draw (juce::Graphics& g, juce::Rectangle<float> target) const
     if (! isValid())
         return;
 
-    const auto& full = getFull();
-    const auto device = target * deviceScale (g);
-    const auto scale = std::max (device.getWidth() / static_cast<float> (full.getWidth()),
-                                 device.getHeight() / static_cast<float> (full.getHeight()));
+    const auto whole = getFull().getBounds();
 
     // Every level stretches onto the target exactly as the full image would.
-    g.drawImage (getLevel (levelFor (scale, full.getBounds())), target, juce::RectanglePlacement::stretchToFit, false);
+    g.drawImage (getLevel (levelFor (drawnScale (g, target, whole), whole)), target,
+                 juce::RectanglePlacement::stretchToFit, false);
 }
 
 void ImageLevels::draw (juce::Graphics& g, juce::Rectangle<int> target, juce::Rectangle<int> source) const
@@ -109,10 +110,7 @@ void ImageLevels::draw (juce::Graphics& g, juce::Rectangle<int> target, juce::Re
     if (! isValid())
         return;
 
-    const auto device = target.toFloat() * deviceScale (g);
-    const auto scale = std::max (device.getWidth() / static_cast<float> (source.getWidth()),
-                                 device.getHeight() / static_cast<float> (source.getHeight()));
-    const auto level = levelFor (scale, source);
+    const auto level = levelFor (drawnScale (g, target.toFloat(), source), source);
     const auto part = source / (1 << level); // exact: levelFor keeps the area on the level's pixel edges
 
     g.drawImage (getLevel (level), target.getX(), target.getY(), target.getWidth(), target.getHeight(),

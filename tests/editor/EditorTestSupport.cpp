@@ -78,6 +78,22 @@ void pickFromMenu (juce::ComboBox& box, const juce::String& itemText)
     dispatchPendingMessages();
 }
 
+juce::Colour stripColour (int frame)
+{
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
+    return colours[frame];
+}
+
+juce::Image colourStrip (int frameSide)
+{
+    juce::Image strip (juce::Image::ARGB, 3 * frameSide, frameSide, true);
+
+    for (int frame = 0; frame < 3; ++frame)
+        strip.clear ({ frame * frameSide, 0, frameSide, frameSide }, stripColour (frame));
+
+    return strip;
+}
+
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
                                juce::ModifierKeys modifiers)
 {

@@ -66,6 +66,12 @@ inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+// A selector strip of three square frames told apart by their colour, and the colour of each frame:
+// red, lime and blue. A function, not a table: JUCE's colour constants belong to another
+// translation unit and may not be initialised yet when a table here would be.
+juce::Image colourStrip (int frameSide);
+juce::Colour stripColour (int frame);
+
 // The label that a slider shows its value in.
 juce::Label& valueBoxOf (juce::Slider& slider);
 

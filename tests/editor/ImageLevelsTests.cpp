@@ -124,19 +124,6 @@ TEST (ImageLevels, LevelChoiceLeavesTheRendererAtMostTwoToOne)
     EXPECT_EQ (levels.levelFor (0.2f, { 0, 0, 255, 256 }), 0);
 }
 
-// A strip of three square frames, each its own colour: red, lime and blue.
-const juce::Colour stripColours[] = { juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
-
-juce::Image colourStrip (int frameSide)
-{
-    juce::Image strip (juce::Image::ARGB, 3 * frameSide, frameSide, true);
-
-    for (int frame = 0; frame < 3; ++frame)
-        strip.clear ({ frame * frameSide, 0, frameSide, frameSide }, stripColours[frame]);
-
-    return strip;
-}
-
 TEST (ImageLevels, StripFramesStayApartAtEveryLevel)
 {
     const qev::ImageLevels levels (colourStrip (512), 3.0f);
@@ -151,7 +138,7 @@ TEST (ImageLevels, StripFramesStayApartAtEveryLevel)
 
         for (int y = 0; y < level.getHeight(); ++y)
             for (int x = 0; x < level.getWidth(); ++x)
-                if (level.getPixelAt (x, y) != stripColours[x / frameSide])
+                if (level.getPixelAt (x, y) != stripColour (x / frameSide))
                     ++strayPixels;
 
         EXPECT_EQ (strayPixels, 0);

@@ -7,23 +7,11 @@
 
 namespace
 {
-constexpr int frameSide = 64;
-const juce::Colour frameColours[] = { juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
-
-// A selector strip whose three frames are told apart by their colour; its frames are smaller than
-// the control, so it needs no halvings.
+// A selector strip whose frames are smaller than the control, so it needs no halvings.
 qev::ImageLevels colouredSelectorStrip()
 {
-    juce::Image strip (juce::Image::ARGB, frameSide * 3, frameSide, true);
-    juce::Graphics g (strip);
-
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        g.setColour (frameColours[frame]);
-        g.fillRect (frame * frameSide, 0, frameSide, frameSide);
-    }
-
-    return { strip, static_cast<float> (strip.getWidth()) };
+    constexpr int frameSide = 64;
+    return { colourStrip (frameSide), static_cast<float> (3 * frameSide) };
 }
 
 class HardwareLookAndFeelTest : public EditorTest
@@ -56,7 +44,7 @@ TEST_F (HardwareLookAndFeelTest, SelectorShowsTheFrameOfTheNearestMaterialWithHa
     {
         SCOPED_TRACE (c.proportion);
         const auto image = drawRotary (core, c.proportion);
-        EXPECT_TRUE (sameColour (image.getPixelAt (78, 78), frameColours[c.frame]));
+        EXPECT_TRUE (sameColour (image.getPixelAt (78, 78), stripColour (c.frame)));
     }
 }
 
@@ -71,7 +59,7 @@ TEST_F (HardwareLookAndFeelTest, CoreControlShowsTheFrameForItsValue)
         hostSets ("core", static_cast<float> (material));
         tick();
         const auto snapshot = core.createComponentSnapshot (core.getLocalBounds(), true, 1.0f);
-        EXPECT_TRUE (sameColour (snapshot.getPixelAt (78, 78), frameColours[material]));
+        EXPECT_TRUE (sameColour (snapshot.getPixelAt (78, 78), stripColour (material)));
     }
 }
 
