@@ -8,11 +8,11 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     juce-modules-source
     libasound2-dev libjack-jackd2-dev jackd2 ardour
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev
+    libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-roboto-unhinted
-    xvfb xauth x11-utils xdotool imagemagick python3
+    xvfb xauth x11-utils xdotool openbox patch imagemagick python3
 )
 
 if [ "$(id -u)" -ne 0 ]; then

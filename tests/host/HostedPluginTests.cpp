@@ -4,6 +4,7 @@
 // This program does not link the plug-in's code: everything goes through the VST3 interfaces.
 
 #include "BusesLayout.h"
+#include "HostedPlugin.h"
 #include "JuceTestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,22 +20,18 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-// The host's numeric IDs of the four parameters, derived from their text IDs.
-constexpr const char* driveId = "95852938";
-constexpr const char* coreId = "3059615";
-constexpr const char* mixId = "108124";
-constexpr const char* bypassId = "773352680";
+using hosted::bypassId;
+using hosted::coreId;
+using hosted::driveId;
+using hosted::mixId;
 
 class HostedPlugin : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, QEV_VST3_BUNDLE);
-        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << QEV_VST3_BUNDLE;
-        description = std::make_unique<juce::PluginDescription> (*found[0]);
+        description = hosted::describe (QEV_VST3_BUNDLE);
+        ASSERT_NE (description, nullptr) << "not one plug-in in " << QEV_VST3_BUNDLE;
     }
 
     static void TearDownTestSuite() { description.reset(); }
@@ -57,12 +54,10 @@ protected:
 
     juce::AudioProcessorParameter* parameter (const char* hostId) const
     {
-        for (auto* p : plugin->getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                if (hosted->getParameterID() == hostId)
-                    return p;
-        ADD_FAILURE() << "no parameter with host ID " << hostId;
-        return nullptr;
+        auto* p = hosted::parameter (*plugin, hostId);
+        if (p == nullptr)
+            ADD_FAILURE() << "no parameter with host ID " << hostId;
+        return p;
     }
 
     // The plug-in's own state chunk as the host saves it: JUCE's host wraps the component's state,

@@ -22,18 +22,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/background_processes.sh"
 
 fail() {
     echo "standalone_smoke: $*" >&2
@@ -42,18 +31,6 @@ fail() {
         tail -n 20 "$log" >&2 || true
     done
     exit 1
-}
-
-# Polls a command every 0.1 s until it succeeds or the given seconds have passed.
-wait_until() {
-    local seconds="$1"
-    shift
-    local tries=$((seconds * 10))
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
 }
 
 # A private home (settings) and a private JACK server, so nothing outside the test is touched.
