@@ -29,7 +29,36 @@ namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
 
-// Whether a window manager has announced itself on the display's root window.
+// The window that a property of type WINDOW names, or None. An error (a window that no longer
+// exists) is caught, not fatal.
+Window windowProperty (Display* display, Window window, Atom property)
+{
+    static bool failed = false;
+    failed = false;
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { failed = true; return 0; });
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+
+    if (XGetWindowProperty (display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
+                            &data) == Success && data != nullptr)
+    {
+        if (count == 1)
+            named = *reinterpret_cast<Window*> (data);
+
+        XFree (data);
+    }
+
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    return failed ? None : named;
+}
+
+// Whether a window manager runs on the display: the root window names the manager's check window,
+// and that window, which lives as long as the manager, names itself.
 bool windowManagerRuns()
 {
     auto* display = XOpenDisplay (nullptr);
@@ -37,26 +66,12 @@ bool windowManagerRuns()
     if (display == nullptr)
         return false;
 
-    bool found = false;
-    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-
-    if (check != None)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-
-        if (XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
-                                &format, &count, &remaining, &data) == Success && data != nullptr)
-        {
-            found = count == 1;
-            XFree (data);
-        }
-    }
+    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto named = windowProperty (display, DefaultRootWindow (display), check);
+    const bool runs = named != None && windowProperty (display, named, check) == named;
 
     XCloseDisplay (display);
-    return found;
+    return runs;
 }
 
 // Runs the host's messages, and with them the plug-in's X events and timers, until the condition
