@@ -3,17 +3,17 @@
 // window, and xdotool clicks and types through the X server. The window manager is what this needs:
 // its click-to-focus gives X focus to the host's window before the plug-in sees the click, which a
 // display without one never does.
-// Run it with private_display.sh --window-manager. It does not link the plug-in's code.
+// Run it with private_display.sh --window-manager.
 
 #include "DesignSpace.h"
 #include "HostedPlugin.h"
-#include "JuceTestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// After every other header: Xlib defines macros (None, Bool, Status) that clash with their names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -27,8 +27,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
-
 // The window that a property of type WINDOW names, or None. An error (a window that no longer
 // exists) is caught, not fatal.
 Window windowProperty (Display* display, Window window, Atom property)

@@ -5,7 +5,6 @@
 
 #include "BusesLayout.h"
 #include "HostedPlugin.h"
-#include "JuceTestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,8 +14,6 @@
 
 namespace
 {
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceTestEnvironment);
-
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
