@@ -1,12 +1,5 @@
 #include "EditorTestSupport.h"
 
-namespace juce
-{
-// One step of JUCE's message loop on Linux, declared in no header. runDispatchLoopUntil would need
-// modal loops, which the plug-in's build does not allow.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
@@ -48,15 +41,6 @@ juce::Label& valueBoxOf (juce::Slider& slider)
             return *label;
 
     throw std::runtime_error ("the slider has no value box");
-}
-
-void dispatchPendingMessages()
-{
-    // Each step runs every queued message, including those that the step itself posts; the bound
-    // only guards against a queue that never empties.
-    for (int step = 0; step < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++step)
-    {
-    }
 }
 
 void pickFromMenu (juce::ComboBox& box, const juce::String& itemText)

@@ -2,6 +2,7 @@
 
 #include "HostRecording.h"
 #include "JuceTestEnvironment.h"
+#include "MessageLoop.h"
 #include "ProcessorProbes.h"
 #include "QEVKESTAAudioProcessorEditor.h"
 #include "VirtualDisplay.h"
@@ -74,10 +75,6 @@ juce::Colour stripColour (int frame);
 
 // The label that a slider shows its value in.
 juce::Label& valueBoxOf (juce::Slider& slider);
-
-// Runs what JUCE has queued for the message thread (asynchronous updates, the results of pop-up
-// menus, calls posted with callAsync, and any timer that is due) until the queue is empty.
-void dispatchPendingMessages();
 
 // Picks an item from a combo box's pop-up menu as a click on it does: the box opens its menu, the
 // item is triggered in the menu's window, and the menu's result reaches the box.

@@ -99,19 +99,7 @@ protected:
     // still does not after a few seconds.
     bool runMessagesUntil (const std::function<bool()>& condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            other.wake (*editor->getPeer());
-            dispatchPendingMessages();
-            juce::Thread::sleep (5);
-        }
-
-        return true;
+        return ::runMessagesUntil (condition, 5000, [this] { other.wake (*editor->getPeer()); });
     }
 
     // The control had focus, then the window lost X focus to another window.

@@ -7,6 +7,7 @@
 
 #include "DesignSpace.h"
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,14 +17,7 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
-
-namespace juce
-{
-// One step of JUCE's message loop on Linux, declared in no header.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -72,27 +66,7 @@ bool windowManagerRuns()
     return runs;
 }
 
-// Runs the host's messages, and with them the plug-in's X events and timers, until the condition
-// holds; false when it still does not after a few seconds.
-bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        for (int step = 0; step < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++step)
-        {
-        }
-
-        juce::Thread::sleep (5);
-    }
-
-    return true;
-}
-
+// Runs the host's messages, and with them the plug-in's X events and timers, for a while.
 void runMessagesFor (int milliseconds)
 {
     runMessagesUntil ([] { return false; }, milliseconds);
