@@ -24,7 +24,6 @@ fi
 
 bundle="$1"
 uniqueId="ABCDEF019182FAEB516576615165766B"
-notListed=77
 screenshots="${QEV_GUI_SCREENSHOTS:-}"
 
 for tool in ardour ardour7-lua xdotool xwininfo xprop xev stdbuf base64; do
@@ -36,8 +35,7 @@ done
 trap 'echo "run_gui_keyboard: a command failed at line $LINENO" >&2' ERR
 
 export HOME="$work/home"
-VST3_PATH="$(dirname "$bundle")"
-export VST3_PATH
+. "$here/plugin_listing.sh"
 session="$work/session"
 sessionFile="$session/kesta.ardour"
 saved="$work/saved.ardour"
@@ -65,26 +63,13 @@ mkdir -p "$HOME/.config/ardour7"
 touch "$HOME/.config/ardour7/.a7"
 cp "$here/gui_keyboard_config.xml" "$HOME/.config/ardour7/config"
 
-scan() {
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 30 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$bundle"
-}
 make_session() {
     rm -rf "$session"
     timeout --kill-after=10 60 ardour7-lua "$here/gui_keyboard_session.lua" "$session" >>"$work/lua.log" 2>&1
 }
 
-scan || fail "the VST3 scanner failed"
 status=0
-make_session || status=$?
-# The scanner stamps its cache entry with whole seconds, and Ardour takes an entry older than the
-# module for stale: a scan in the same second as the build leaves the plug-in out of the list.
-if [ "$status" -eq "$notListed" ]; then
-    echo "QEV-KESTA was not listed: scanning again" >&2
-    sleep 1
-    scan || fail "the VST3 scanner failed"
-    status=0
-    make_session || status=$?
-fi
+run_listed make_session || status=$?
 [ "$status" -eq 0 ] || { cat "$work/lua.log" >&2; fail "the session was not made (status $status)"; }
 
 # --- Ardour's GUI with the plug-in's window --------------------------------------------------------

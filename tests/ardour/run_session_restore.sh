@@ -7,39 +7,20 @@ set -euo pipefail
 
 bundle="$1"
 script="$(cd "$(dirname "$0")" && pwd)/session_restore.lua"
-notListed=77
 
 command -v ardour7-lua >/dev/null || { echo "ardour7-lua not found (Debian package ardour)" >&2; exit 1; }
 [ -d "$bundle" ] || { echo "no plug-in bundle at $bundle" >&2; exit 1; }
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/background_processes.sh"
 export HOME="$work/home"
 mkdir -p "$HOME"
-VST3_PATH="$(dirname "$bundle")"
-export VST3_PATH
-
-scan() {
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 30 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$bundle"
-}
+. "$(dirname "$0")/plugin_listing.sh"
 
 run_session() {
     rm -rf "$work/session"
     timeout --kill-after=10 90 ardour7-lua "$script" "$work/session"
 }
 
-scan
 status=0
-run_session || status=$?
-
-# The scanner stamps its cache entry with whole seconds, and Ardour takes an entry older than the
-# module for stale: a scan in the same second as the build leaves the plug-in out of the list.
-if [ "$status" -eq "$notListed" ]; then
-    echo "QEV-KESTA was not listed: scanning again" >&2
-    sleep 1
-    scan
-    status=0
-    run_session || status=$?
-fi
-
+run_listed run_session || status=$?
 exit "$status"
